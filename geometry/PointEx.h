@@ -1,0 +1,83 @@
+// Real-valued points and the pure routines that translate, rotate and scale them.
+//
+// Every stored coordinate is a double; everything computed between two stores is held in
+// x87 extended precision (long double, 64-bit mantissa on x86). Build without -ffast-math and
+// with -ffp-contract=off, or results change in their last bits.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+namespace Affine {
+
+struct TPointEx {
+    double X = 0.0;
+    double Y = 0.0;
+    friend bool operator==(const TPointEx&, const TPointEx&) = default;
+};
+
+struct TPoint {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+// Right and Bottom lie one past the last pixel: a 64 x 64 client area is (0, 0, 64, 64).
+struct TRect {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+    friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+// Resizing keeps the entries within the new length and zeroes new ones, as std::vector does.
+using TPointExArray = std::vector<TPointEx>;
+using TPointArray = std::vector<TPoint>;
+
+// The type every intermediate result is held in: x87 extended where long double is that format,
+// otherwise double throughout (results may then differ in the last bit of a stored coordinate).
+using TExtended = std::conditional_t<std::numeric_limits<long double>::digits == 64, long double, double>;
+
+TPointEx PointEx(double X, double Y);
+TPointEx PointExZero();
+
+// Truncates each coordinate toward zero (-0.5 gives 0). A coordinate that is not finite or whose
+// truncation lies outside the 32-bit range gives INT32_MIN (0x80000000), the x87 integer-indefinite
+// value, so that no input is undefined behaviour and every bounds test rejects it.
+TPoint PointExToPoint(const TPointEx& P);
+std::int32_t TruncToInt32(double V);
+
+TPointEx PointExNeg(const TPointEx& P);
+TPointEx PointExAdd(const TPointEx& A, const TPointEx& B);
+TPointEx PointExSub(const TPointEx& A, const TPointEx& B);
+TPointEx PointExOffset(const TPointEx& P, double DX, double DY);
+// Angle in radians; with Y growing downward a positive angle turns clockwise on the screen.
+TPointEx PointExRotate(const TPointEx& P, const TPointEx& C, double Angle);
+TPointEx PointExScale(const TPointEx& P, const TPointEx& C, double Factor);
+
+// In-place forms: store the new value in P and return it.
+TPointEx OffsetPointEx(TPointEx& P, double DX, double DY);
+TPointEx RotatePointEx(TPointEx& P, const TPointEx& C, double Angle);
+TPointEx ScalePointEx(TPointEx& P, const TPointEx& C, double Factor);
+
+// The mean point; (0, 0) for an empty array.
+TPointEx PointExCentroid(const TPointExArray& Points);
+
+// (Left, Top), (Left, Bottom), (Right, Bottom), (Right, Top).
+TPointExArray RectToPointExArray(const TRect& R);
+
+// The joint sine and cosine in extended precision.
+struct TSinCos {
+    TExtended Sin = 0;
+    TExtended Cos = 1;
+};
+TSinCos SinCosEx(double Angle);
+
+// The rotation step on a difference vector D with a precomputed sine and cosine: each coordinate
+// is formed in extended precision and rounded once to a double.
+TPointEx RotateDelta(const TPointEx& D, const TSinCos& SC);
+
+}  // namespace Affine

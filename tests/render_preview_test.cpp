@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <quadmath.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "window/RenderPreview.h"
+#include "window/TrackBarValues.h"
+
+using namespace Affine;
+
+namespace {
+
+// An owned raster with a guard band of Guard bytes round it, so that a stray read or write shows.
+class TGuardedRaster {
+public:
+    TGuardedRaster(int Width, int Height, std::uint8_t Fill, std::uint8_t GuardValue = 0xA5)
+        : FWidth(Width), FHeight(Height), FStride(Width + 2 * Guard),
+          FBytes(std::size_t(FStride) * (Height + 2 * Guard), GuardValue)
+    {
+        for (int Y = 0; Y < Height; ++Y)
+            for (int X = 0; X < Width; ++X)
+                At(X, Y) = Fill;
+    }
+    std::uint8_t& At(int X, int Y) { return FBytes[std::size_t(Y + Guard) * FStride + X + Guard]; }
+    TGreyRaster View() { return {&At(0, 0), FWidth, FHeight, FStride}; }
+    TConstGreyRaster ConstView() { return {&At(0, 0), FWidth, FHeight, FStride}; }
+    bool GuardIntact(std::uint8_t GuardValue = 0xA5)
+    {
+        for (int Y = -Guard; Y < FHeight + Guard; ++Y)
+            for (int X = -Guard; X < FWidth + Guard; ++X)
+                if ((X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) &&
+                    FBytes[std::size_t(Y + Guard) * FStride + X + Guard] != GuardValue)
+                    return false;
+        return true;
+    }
+    static constexpr int Guard = 8;
+
+private:
+    int FWidth, FHeight;
+    std::ptrdiff_t FStride;
+    std::vector<std::uint8_t> FBytes;
+};
+
+constexpr std::uint8_t Untouched = 0x5A;
+
+std::uint8_t Pattern(int X, int Y) { return std::uint8_t((X * 7 + Y * 13 + (X * Y) / 5) & 0xFF); }
+
+TGuardedRaster PatternPicture()
+{
+    TGuardedRaster Picture(360, 480, 0);
+    for (int Y = 0; Y < 480; ++Y)
+        for (int X = 0; X < 360; ++X)
+            Picture.At(X, Y) = Pattern(X, Y);
+    return Picture;
+}
+
+// The window's transformer: the 64 x 64 square centred on (32, 32), then the four parameters.
+void Configure(TRotatePoints& R, double MoveX, double MoveY, double Angle, double Scale)
+{
+    R.SetRect({0, 0, 64, 64});
+    R.CalcCenter();
+    R.FMoveX = MoveX;
+    R.FMoveY = MoveY;
+    R.FAngle = Angle;
+    R.FScale = Scale;
+}
+
+struct TBlockCase {
+    int MoveX, MoveY;
+    int AcceptedColumns, AcceptedRows;
+};
+
+class WholeTranslationTest : public testing::TestWithParam<TBlockCase> {};
+
+TEST_P(WholeTranslationTest, CopiesTheInvertedBlockAndLeavesRejectedPixels)
+{
+    const TBlockCase Case = GetParam();
+    TGuardedRaster Picture = PatternPicture();
+    TGuardedRaster Preview(64, 64, Untouched);
+    TRotatePoints R;
+    Configure(R, Case.MoveX, Case.MoveY, 0, 1);
+    RenderPreview(R, Picture.ConstView(), {0, 0, 360, 480}, Preview.View(), 64, 64);
+    for (int Y = 0; Y < 64; ++Y)
+        for (int X = 0; X < 64; ++X) {
+            const bool Accepted = X < Case.AcceptedColumns && Y < Case.AcceptedRows;
+            const int Expected = Accepted ? 255 - Pattern(Case.MoveX + X, Case.MoveY + Y) : Untouched;
+            ASSERT_EQ(Preview.At(X, Y), Expected) << "pixel " << X << "," << Y;
+        }
+    EXPECT_TRUE(Preview.GuardIntact());
+}
+
+INSTANTIATE_TEST_SUITE_P(Translations, WholeTranslationTest,
+    testing::Values(TBlockCase{148, 208, 64, 64}, TBlockCase{0, 0, 64, 64},
+                    TBlockCase{296, 416, 64, 64}, TBlockCase{330, 208, 30, 64},
+                    TBlockCase{148, 450, 64, 30}, TBlockCase{360, 480, 0, 0}));
+
+// One preview pixel sampled from a 4 x 4 picture at a chosen position, with chosen bytes.
+struct TPixelCase {
+    const char* Name;
+    double PX, PY;        // where preview pixel (0, 0) lands
+    int X0, Y0;           // the cell that holds A
+    std::uint8_t A, B, C, D;
+    int Expected;         // -1: rejected
+};
+
+class SinglePixelTest : public testing::TestWithParam<TPixelCase> {};
+
+TEST_P(SinglePixelTest, InterpolatesRoundsAndWraps)
+{
+    const TPixelCase Case = GetParam();
+    TGuardedRaster Picture(4, 4, 0);
+    Picture.At(Case.X0, Case.Y0) = Case.A;
+    if (Case.X0 < 3) Picture.At(Case.X0 + 1, Case.Y0) = Case.B;
+    if (Case.Y0 < 3) Picture.At(Case.X0, Case.Y0 + 1) = Case.C;
+    if (Case.X0 < 3 && Case.Y0 < 3) Picture.At(Case.X0 + 1, Case.Y0 + 1) = Case.D;
+    TGuardedRaster Preview(1, 1, Untouched);
+    TRotatePoints R;  // centre (0, 0), identity: pixel (0, 0) lands on the translation
+    R.FMoveX = Case.PX;
+    R.FMoveY = Case.PY;
+    RenderPreview(R, Picture.ConstView(), {0, 0, 4, 4}, Preview.View(), 1, 1);
+    EXPECT_EQ(Preview.At(0, 0), Case.Expected < 0 ? Untouched : Case.Expected);
+    EXPECT_TRUE(Preview.GuardIntact());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SinglePixelTest, testing::Values(
+    TPixelCase{"HalfTiesDownToEven", 0.5, 0.5, 0, 0, 0, 0, 0, 2, 254},
+    TPixelCase{"HalfTiesUpToEven", 0.5, 0.5, 0, 0, 0, 0, 0, 6, 254},
+    TPixelCase{"NegativeWeightWrapsBelowZero", -0.5, 1, 0, 1, 200, 40, 0, 0, 231},
+    TPixelCase{"NegativeWeightWrapsAbove255", -0.5, 1, 0, 1, 0, 90, 0, 0, 44},
+    TPixelCase{"NegativeRowWeight", 1, -0.5, 1, 0, 200, 0, 40, 0, 231},
+    TPixelCase{"LastRowFallsBackToA", 0.5, 3.5, 0, 3, 100, 200, 0, 0, 130},
+    TPixelCase{"LastColumnFallsBackToA", 3.5, 0.5, 3, 0, 100, 0, 200, 0, 105},
+    TPixelCase{"LastCornerIsA", 3.75, 3.25, 3, 3, 77, 0, 0, 0, 178},
+    TPixelCase{"FullBilinear", 1.25, 2.75, 1, 2, 10, 50, 90, 130, 175},
+    TPixelCase{"JustInsideLeft", -0.999, 0, 0, 0, 9, 9, 9, 9, 246},
+    TPixelCase{"MinusOneRejected", -1, 0, 0, 0, 9, 9, 9, 9, -1},
+    TPixelCase{"PastRightRejected", 4, 0, 3, 0, 9, 9, 9, 9, -1},
+    TPixelCase{"PastBottomRejected", 0, 4, 0, 3, 9, 9, 9, 9, -1},
+    TPixelCase{"NotANumberRejected", std::nan(""), 0, 0, 0, 9, 9, 9, 9, -1},
+    TPixelCase{"HugeRejected", 1e12, 1, 0, 0, 9, 9, 9, 9, -1}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Round half to even on quarters: exact for the half-pixel steps of scale 0.5.
+int RoundQuartersToEven(int Quarters)
+{
+    const int Floor = Quarters >= 0 ? Quarters / 4 : -((-Quarters + 3) / 4);
+    const int Rest = Quarters - Floor * 4;
+    if (Rest < 2) return Floor;
+    if (Rest > 2) return Floor + 1;
+    return Floor % 2 == 0 ? Floor : Floor + 1;
+}
+
+TEST(RenderPreview, HalfScaleMatchesExactQuarterArithmetic)
+{
+    TGuardedRaster Picture = PatternPicture();
+    TGuardedRaster Preview(64, 64, Untouched);
+    TRotatePoints R;
+    Configure(R, 100, 150, 0, ScaleFromPosition(5));
+    RenderPreview(R, Picture.ConstView(), {0, 0, 360, 480}, Preview.View(), 64, 64);
+    for (int Y = 0; Y < 64; ++Y)
+        for (int X = 0; X < 64; ++X) {
+            // P = 16 + i / 2 + move about the centre (32, 32).
+            const int X2 = 2 * (116 + 0) + X, Y2 = 2 * (166 + 0) + Y;  // twice the position
+            const int IX = X2 / 2, IY = Y2 / 2, FX = X2 % 2, FY = Y2 % 2;
+            const int A = Pattern(IX, IY), B = Pattern(IX + 1, IY);
+            const int C = Pattern(IX, IY + 1), D = Pattern(IX + 1, IY + 1);
+            const int Quarters = (2 - FX) * (2 - FY) * A + FX * (2 - FY) * B +
+                                 (2 - FX) * FY * C + FX * FY * D;
+            ASSERT_EQ(Preview.At(X, Y), RoundQuartersToEven(255 * 4 - Quarters) & 0xFF)
+                << "pixel " << X << "," << Y;
+        }
+}
+
+TEST(RenderPreview, RotatedAndScaledAgreesWithAHighPrecisionOracle)
+{
+    TGuardedRaster Picture = PatternPicture();
+    TGuardedRaster Preview(64, 64, Untouched);
+    const double Angle = AngleFromPosition(37), Scale = ScaleFromPosition(17);
+    TRotatePoints R;
+    Configure(R, 148, 208, Angle, Scale);
+    RenderPreview(R, Picture.ConstView(), {0, 0, 360, 480}, Preview.View(), 64, 64);
+
+    const __float128 S = sinq(Angle), C = cosq(Angle);
+    int Exact = 0;
+    for (int Y = 0; Y < 64; ++Y)
+        for (int X = 0; X < 64; ++X) {
+            const __float128 DX = X - 32, DY = Y - 32;
+            const __float128 PX = 32 + Scale * (C * DX - S * DY) + 148;
+            const __float128 PY = 32 + Scale * (S * DX + C * DY) + 208;
+            const int IX = int(PX), IY = int(PY);
+            const __float128 FX = PX - IX, FY = PY - IY;
+            const __float128 Upper = (1 - FX) * Pattern(IX, IY) + FX * Pattern(IX + 1, IY);
+            const __float128 Lower = (1 - FX) * Pattern(IX, IY + 1) + FX * Pattern(IX + 1, IY + 1);
+            const int Expected = int(rintq(255 - ((1 - FY) * Upper + FY * Lower))) & 0xFF;
+            ASSERT_NEAR(Preview.At(X, Y), Expected, 1) << "pixel " << X << "," << Y;
+            Exact += Preview.At(X, Y) == Expected;
+        }
+    EXPECT_GT(Exact, 64 * 64 * 99 / 100);  // only near-ties may round the other way
+}
+
+TEST(RenderPreview, BottomUpStorageGivesTheSameResult)
+{
+    TGuardedRaster Picture = PatternPicture();
+    TGuardedRaster Flipped(360, 480, 0);
+    for (int Y = 0; Y < 480; ++Y)
+        for (int X = 0; X < 360; ++X)
+            Flipped.At(X, 479 - Y) = Pattern(X, Y);
+    const TConstGreyRaster BottomUp{&Flipped.At(0, 479), 360, 480, -(360 + 2 * TGuardedRaster::Guard)};
+
+    TRotatePoints R;
+    Configure(R, 200, 300, AngleFromPosition(123), ScaleFromPosition(23));
+    TGuardedRaster Expected(64, 64, Untouched), Actual(64, 64, Untouched);
+    RenderPreview(R, Picture.ConstView(), {0, 0, 360, 480}, Expected.View(), 64, 64);
+    RenderPreview(R, BottomUp, {0, 0, 360, 480}, Actual.View(), 64, 64);
+    for (int Y = 0; Y < 64; ++Y)
+        for (int X = 0; X < 64; ++X)
+            ASSERT_EQ(Actual.At(X, Y), Expected.At(X, Y));
+}
+
+TEST(RenderPreview, OversizedBoundsAndAreaStayInsideBothRasters)
+{
+    // Guard bytes are 0 round the source: reading one would change a result.
+    TGuardedRaster Picture(8, 8, 100, 0);
+    TGuardedRaster Preview(16, 16, Untouched);
+    TRotatePoints R;  // identity, then moved so that the area straddles every edge
+    R.FMoveX = -4;
+    R.FMoveY = -4;
+    RenderPreview(R, Picture.ConstView(), {-50, -50, 500, 500}, Preview.View(), 100, 100);
+    for (int Y = 0; Y < 16; ++Y)
+        for (int X = 0; X < 16; ++X) {
+            const bool Inside = X >= 4 && X < 12 && Y >= 4 && Y < 12;
+            ASSERT_EQ(Preview.At(X, Y), Inside ? 155 : Untouched) << X << "," << Y;
+        }
+    EXPECT_TRUE(Preview.GuardIntact());
+    EXPECT_TRUE(Picture.GuardIntact(0));
+}
+
+TEST(RenderPreview, EmptyOrInvertedBoundsRejectEverything)
+{
+    TGuardedRaster Picture(8, 8, 100);
+    TRotatePoints R;
+    for (const TRect Bounds : {TRect{0, 0, 0, 0}, TRect{5, 5, 2, 2}}) {
+        TGuardedRaster Preview(8, 8, Untouched);
+        RenderPreview(R, Picture.ConstView(), Bounds, Preview.View(), 8, 8);
+        for (int Y = 0; Y < 8; ++Y)
+            for (int X = 0; X < 8; ++X)
+                ASSERT_EQ(Preview.At(X, Y), Untouched);
+    }
+}
+
+}  // namespace
