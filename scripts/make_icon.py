@@ -1,0 +1,41 @@
+#!/usr/bin/env python3
+"""Draws the application icon once: 32 x 32, 16 colours, a grey picture with a turned red square.
+Writes app/icon.xpm (used by the program) and, with ImageMagick, app/icon.ico (Windows builds)."""
+import math
+import subprocess
+
+SIZE = 32
+GREYS = [(i * 17, i * 17, i * 17) for i in range(14)]   # 14 greys ...
+RED, WHITE = (220, 0, 0), (255, 255, 255)                 # ... plus red and white: 16 colours
+COLOURS = GREYS + [RED, WHITE]
+KEYS = "abcdefghijklmn" + "R" + "W"
+
+
+def pixel(x, y):
+    # The turned square: its outline, 1.2 pixels wide, 25 degrees, centre (16, 16), half-side 10.
+    a = math.radians(25)
+    dx, dy = x + 0.5 - 16, y + 0.5 - 16
+    u, v = dx * math.cos(a) + dy * math.sin(a), -dx * math.sin(a) + dy * math.cos(a)
+    edge = max(abs(u), abs(v))
+    if abs(edge - 10) < 1.2:
+        return KEYS.index("R")
+    if x in (0, SIZE - 1) or y in (0, SIZE - 1):
+        return 0
+    # A soft diagonal gradient stands for the photograph.
+    return min(13, 3 + (x + y) * 10 // (2 * SIZE))
+
+
+def main():
+    lines = ['/* XPM */', 'static const char *icon[] = {', f'"{SIZE} {SIZE} {len(COLOURS)} 1",']
+    lines += [f'"{k} c #{r:02X}{g:02X}{b:02X}",' for k, (r, g, b) in zip(KEYS, COLOURS)]
+    rows = ['"' + "".join(KEYS[pixel(x, y)] for x in range(SIZE)) + '"' for y in range(SIZE)]
+    lines += [r + "," for r in rows[:-1]] + [rows[-1], "};"]
+    with open("app/icon.xpm", "w") as f:
+        f.write("\n".join(lines) + "\n")
+    subprocess.run(["convert", "app/icon.xpm", "-colors", "16", "-type", "Palette",
+                    "BMP3:/tmp/icon16.bmp"], check=True)
+    subprocess.run(["convert", "/tmp/icon16.bmp", "app/icon.ico"], check=True)
+
+
+if __name__ == "__main__":
+    main()

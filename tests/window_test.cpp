@@ -1,0 +1,412 @@
+// The window as a user meets it, headless: layout, start-up state, track bars and both views.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QScreen>
+#include <QSlider>
+#include <QTest>
+
+#include <cstring>
+#include <numbers>
+
+#include "tests/BmpFile.h"
+#include "window/Form1.h"
+#include "window/Image.h"
+#include "window/PaintBox.h"
+#include "window/RenderPreview.h"
+#include "window/TrackBarValues.h"
+
+using namespace Affine;
+
+namespace {
+
+const TBmpFile& Picture()
+{
+    static const TBmpFile File = ReadBmpFile(AFFINE_SOURCE_DIR "/window/resources/picture.bmp");
+    return File;
+}
+
+// The window with its first paint done, as the user first sees it.
+class FormTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+        QApplication::processEvents();
+    }
+    QImage Screen() { return Form.screen()->grabWindow(Form.winId()).toImage(); }
+    // A view's pixel in window coordinates: its component's place plus (X, Y).
+    QRgb ScreenPixel(const QImage& Shot, const QWidget* Box, int X, int Y)
+    {
+        return Shot.pixel(Box->x() + X, Box->y() + Y);
+    }
+    static QRgb Grey(int V) { return qRgb(V, V, V); }
+
+    TForm1 Form;
+};
+
+struct TComponent {
+    const char* Name;
+    const char* Kind;
+    int Left, Top, Width, Height;
+    const char* Text;  // labels only
+    bool Japanese;
+};
+
+const TComponent Components[] = {
+    {"Image1", "Affine::TImage", 0, 16, 360, 480, nullptr, false},
+    {"Label1", "QLabel", 0, 0, 288, 15, "pf8bit GrayScale (Width:360pixels / Height:480pixels)", false},
+    {"Label2", "QLabel", 368, 0, 144, 12, "アフィン変換のパラメータ", true},
+    {"Label3", "QLabel", 368, 16, 48, 12, "平行移動", true},
+    {"Label4", "QLabel", 384, 32, 7, 15, "X", false},
+    {"Label5", "QLabel", 384, 80, 7, 15, "Y", false},
+    {"Label6", "QLabel", 368, 128, 72, 12, "回転角度(度)", true},
+    {"Label7", "QLabel", 368, 200, 36, 12, "拡大率", true},
+    {"Label8", "QLabel", 368, 272, 144, 36,
+     "左の図で枠に囲まれた範囲の画像を、上で指定したパラメータで変換したもの", true},
+    {"PaintBox1", "Affine::TPaintBox", 400, 320, 64, 64, nullptr, false},
+    {"Label9", "QLabel", 408, 56, -1, 15, nullptr, false},
+    {"Label10", "QLabel", 408, 104, -1, 15, nullptr, false},
+    {"Label11", "QLabel", 408, 176, -1, 15, nullptr, false},
+    {"Label12", "QLabel", 408, 240, -1, 15, nullptr, false},
+    {"PaintBox2", "Affine::TPaintBox", 0, 16, 360, 480, nullptr, false},
+    {"TrackBar1", "QSlider", 400, 32, 150, 17, nullptr, false},
+    {"TrackBar2", "QSlider", 400, 80, 150, 17, nullptr, false},
+    {"TrackBar3", "QSlider", 400, 152, 150, 17, nullptr, false},
+    {"TrackBar4", "QSlider", 400, 216, 150, 17, nullptr, false},
+};
+
+TEST_F(FormTest, WindowSettings)
+{
+    EXPECT_EQ(Form.objectName(), "Form1");
+    EXPECT_EQ(Form.windowTitle(), "Form1");
+    EXPECT_EQ(Form.size(), QSize(558, 504));  // 550 x 496 plus the 4-pixel band on each side
+    EXPECT_EQ(Form.pos(), QPoint(192, 107));
+    EXPECT_EQ(QFontInfo(Form.font()).pixelSize(), 12);
+}
+
+TEST_F(FormTest, NineteenComponentsInCreationOrderAndPlace)
+{
+    const QList<QWidget*> Children = Form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(Children.size(), std::size(Components));
+    for (std::size_t i = 0; i < std::size(Components); ++i) {
+        const TComponent& C = Components[i];
+        SCOPED_TRACE(C.Name);
+        QWidget* W = Children[i];
+        EXPECT_EQ(W->objectName(), C.Name);  // creation order is stacking order
+        EXPECT_STREQ(W->metaObject()->className(), C.Kind);
+        EXPECT_EQ(W->pos(), QPoint(C.Left + 4, C.Top + 4));
+        if (C.Width >= 0)
+            EXPECT_EQ(W->size(), QSize(C.Width, C.Height));
+        if (auto* Label = qobject_cast<QLabel*>(W)) {
+            if (C.Text)
+                EXPECT_EQ(Label->text(), QString::fromUtf8(C.Text));
+            EXPECT_EQ(Label->font().family(), C.Japanese ? "ＭＳ ゴシック" : "Arial");
+            EXPECT_EQ(QFontInfo(Label->font()).pixelSize(), 12);
+            EXPECT_EQ(Label->focusPolicy(), Qt::NoFocus);
+        }
+    }
+    EXPECT_FALSE(Form.Image1->isVisible());
+    EXPECT_TRUE(Form.Label8->wordWrap());
+}
+
+TEST_F(FormTest, CaptionsHaveGlyphsInTheirFaces)
+{
+    for (QLabel* Label : {Form.Label1, Form.Label2, Form.Label3, Form.Label6, Form.Label7, Form.Label8}) {
+        const QFontMetrics Metrics(Label->font());
+        for (const uint Ch : Label->text().toUcs4())
+            EXPECT_TRUE(Metrics.inFontUcs4(Ch)) << Label->objectName().toStdString() << " U+" << std::hex << Ch;
+    }
+    // Each line of the explanation fits its 144 pixels: three lines of 12 pixels.
+    const QRect Wrapped = QFontMetrics(Form.Label8->font())
+                              .boundingRect(QRect(0, 0, 144, 1000), Qt::TextWordWrap, Form.Label8->text());
+    EXPECT_LE(Wrapped.width(), 144);
+    EXPECT_LE(Wrapped.height(), 3 * 15);
+}
+
+struct TTrackBarSetting {
+    const char* Name;
+    int Min, Max, Position;
+};
+
+TEST_F(FormTest, TrackBarRangesPositionsAndSteps)
+{
+    const TTrackBarSetting Settings[] = {
+        {"TrackBar1", 0, 360, 148}, {"TrackBar2", 0, 480, 208},
+        {"TrackBar3", 0, 360, 0},   {"TrackBar4", 1, 100, 10}};
+    for (const TTrackBarSetting& S : Settings) {
+        SCOPED_TRACE(S.Name);
+        auto* T = Form.findChild<QSlider*>(S.Name);
+        ASSERT_NE(T, nullptr);
+        EXPECT_EQ(T->minimum(), S.Min);
+        EXPECT_EQ(T->maximum(), S.Max);
+        EXPECT_EQ(T->value(), S.Position);
+        EXPECT_EQ(T->orientation(), Qt::Horizontal);
+        EXPECT_EQ(T->tickPosition(), QSlider::TicksBelow);
+        EXPECT_EQ(T->tickInterval(), 10);
+        EXPECT_EQ(T->singleStep(), 1);
+        EXPECT_EQ(T->pageStep(), 10);
+    }
+}
+
+TEST_F(FormTest, FocusStartsOnTheFirstTrackBarAndTabCyclesTheFour)
+{
+    QApplication::setActiveWindow(&Form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
+    EXPECT_EQ(QApplication::focusWidget(), Form.TrackBar1);
+    for (QWidget* Next : {Form.TrackBar2, Form.TrackBar3, Form.TrackBar4, Form.TrackBar1}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), Next);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), Form.TrackBar4);
+
+    // On a focused track bar an arrow key moves by 1 and a page key by 10.
+    Form.TrackBar1->setFocus();
+    QTest::keyClick(Form.TrackBar1, Qt::Key_Right);
+    EXPECT_EQ(Form.TrackBar1->value(), 149);
+    QTest::keyClick(Form.TrackBar1, Qt::Key_PageUp);
+    EXPECT_EQ(Form.TrackBar1->value(), 159);
+    EXPECT_EQ(Form.RotatePoints()->FMoveX, 159.0);
+    EXPECT_EQ(Form.Label9->text(), "159");
+}
+
+TEST_F(FormTest, StartUpState)
+{
+    const TRotatePoints& R = *Form.RotatePoints();
+    EXPECT_EQ(R.FMoveX, 148.0);
+    EXPECT_EQ(R.FMoveY, 208.0);
+    EXPECT_EQ(R.FAngle, 0.0);
+    EXPECT_EQ(R.FScale, 1.0);
+    EXPECT_EQ(R.Points(), (TPointExArray{{0, 0}, {0, 64}, {64, 64}, {64, 0}}));
+    EXPECT_EQ(R.Center(), PointEx(32, 32));  // the source view has been painted
+    EXPECT_EQ(Form.Label9->text(), "148");
+    EXPECT_EQ(Form.Label10->text(), "208");
+    EXPECT_EQ(Form.Label11->text(), "0");
+
+    const QImage& Preview = *Form.PreviewBitmap();
+    EXPECT_EQ(Preview.size(), QSize(64, 64));
+    EXPECT_EQ(Preview.format(), QImage::Format_Indexed8);
+    ASSERT_EQ(Preview.colorCount(), 256);
+    EXPECT_EQ(Preview.color(0), qRgb(255, 255, 255));
+    EXPECT_EQ(Preview.color(128), qRgb(127, 127, 127));
+    EXPECT_EQ(Preview.color(255), qRgb(0, 0, 0));
+    EXPECT_EQ(Form.ViewBitmap()->size(), QSize(360, 480));
+    EXPECT_TRUE(Form.PaintBox1->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_TRUE(Form.PaintBox2->testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+TEST(FormCreate, CentreIsUnsetUntilTheSourceViewPaints)
+{
+    TForm1 Form;  // never shown
+    EXPECT_EQ(Form.RotatePoints()->Center(), PointEx(0, 0));
+    EXPECT_NE(Form.Label9->text(), "Label9");
+}
+
+TEST_F(FormTest, Label12UsesTheRegionalDecimalSeparator)
+{
+    const QByteArray Expected = qgetenv("EXPECTED_DECIMAL_SEPARATOR");
+    EXPECT_EQ(Form.Label12->text(), "1" + (Expected.isEmpty() ? QString(".") : QString(Expected)) + "00");
+}
+
+struct TChange {
+    const char* TrackBar;
+    int Position;
+    double TRotatePoints::*Parameter;
+    double Value;
+    const char* Label;
+    const char* Text;
+};
+
+class TrackBarChangeTest : public FormTest, public testing::WithParamInterface<TChange> {};
+
+TEST_P(TrackBarChangeTest, WritesOneParameterAndOneLabel)
+{
+    const TChange C = GetParam();
+    const TRotatePoints& R = *Form.RotatePoints();
+    const TRotatePoints Before;
+    const double Old[] = {R.FMoveX, R.FMoveY, R.FAngle, R.FScale};
+    const QString OldTexts[] = {Form.Label9->text(), Form.Label10->text(), Form.Label11->text(),
+                                Form.Label12->text()};
+
+    Form.findChild<QSlider*>(C.TrackBar)->setValue(C.Position);
+
+    EXPECT_EQ(R.*C.Parameter, C.Value);
+    EXPECT_EQ(Form.findChild<QLabel*>(C.Label)->text(), C.Text);
+    double TRotatePoints::*const Parameters[] = {&TRotatePoints::FMoveX, &TRotatePoints::FMoveY,
+                                                 &TRotatePoints::FAngle, &TRotatePoints::FScale};
+    QLabel* Labels[] = {Form.Label9, Form.Label10, Form.Label11, Form.Label12};
+    for (int i = 0; i < 4; ++i) {
+        if (Parameters[i] != C.Parameter)
+            EXPECT_EQ(R.*Parameters[i], Old[i]);
+        if (Labels[i]->objectName() != C.Label)
+            EXPECT_EQ(Labels[i]->text(), OldTexts[i]);
+    }
+    // The label grows to the right of its fixed left edge to fit its text.
+    QLabel* Changed = Form.findChild<QLabel*>(C.Label);
+    EXPECT_EQ(Changed->x(), 412);
+    EXPECT_GE(Changed->width(), Changed->fontMetrics().horizontalAdvance(C.Text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TrackBarChangeTest, testing::Values(
+    TChange{"TrackBar1", 0, &TRotatePoints::FMoveX, 0.0, "Label9", "0"},
+    TChange{"TrackBar1", 360, &TRotatePoints::FMoveX, 360.0, "Label9", "360"},
+    TChange{"TrackBar2", 480, &TRotatePoints::FMoveY, 480.0, "Label10", "480"},
+    TChange{"TrackBar3", 90, &TRotatePoints::FAngle, std::numbers::pi / 2, "Label11", "90"},
+    TChange{"TrackBar3", 360, &TRotatePoints::FAngle, 2 * std::numbers::pi, "Label11", "360"},
+    TChange{"TrackBar3", 15, &TRotatePoints::FAngle, 0.26179938779914946, "Label11", "15"},
+    TChange{"TrackBar4", 1, &TRotatePoints::FScale, 0.1, "Label12", "0.10"},
+    TChange{"TrackBar4", 25, &TRotatePoints::FScale, 2.5, "Label12", "2.50"},
+    TChange{"TrackBar4", 100, &TRotatePoints::FScale, 10.0, "Label12", "10.00"}));
+
+// Counts the paints a widget receives.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget* W) { W->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* E) override
+    {
+        Count += E->type() == QEvent::Paint;
+        return false;
+    }
+    int Count = 0;
+};
+
+TEST_F(FormTest, EveryNotificationRepaintsBothViewsAtOnce)
+{
+    TPaintCounter View(Form.PaintBox2), Preview(Form.PaintBox1);
+    Form.TrackBar1Change(Form.TrackBar1);  // same position: same value, painted again
+    EXPECT_EQ(View.Count, 1);
+    EXPECT_EQ(Preview.Count, 1);
+    EXPECT_EQ(Form.Label9->text(), "148");
+
+    QObject Stranger;
+    Form.TrackBar1Change(&Stranger);  // none of the four: nothing written, still repainted
+    Form.TrackBar1Change(nullptr);
+    EXPECT_EQ(View.Count, 3);
+    EXPECT_EQ(Preview.Count, 3);
+    EXPECT_EQ(Form.RotatePoints()->FMoveX, 148.0);
+
+    Form.TrackBar3->setValue(45);  // a change by program notifies as well
+    EXPECT_EQ(View.Count, 4);
+    EXPECT_EQ(Preview.Count, 4);
+}
+
+// The expected screen colour of a preview pixel that samples the picture at a whole position.
+QRgb PictureGrey(int X, int Y) { int V = Picture().Pixel(X, Y); return qRgb(V, V, V); }
+
+struct TViewCase {
+    const char* Name;
+    int MoveX, MoveY;
+};
+
+class WholeTranslationViewTest : public FormTest, public testing::WithParamInterface<TViewCase> {};
+
+TEST_P(WholeTranslationViewTest, PreviewShowsThePictureBlockOrWhite)
+{
+    const TViewCase C = GetParam();
+    Form.TrackBar1->setValue(C.MoveX);
+    Form.TrackBar2->setValue(C.MoveY);
+    const QImage Shot = Screen();
+    for (int Y = 0; Y < 64; ++Y)
+        for (int X = 0; X < 64; ++X) {
+            const bool Inside = C.MoveX + X < 360 && C.MoveY + Y < 480;
+            const QRgb Expected = Inside ? PictureGrey(C.MoveX + X, C.MoveY + Y) : qRgb(255, 255, 255);
+            ASSERT_EQ(ScreenPixel(Shot, Form.PaintBox1, X, Y), Expected) << X << "," << Y;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, WholeTranslationViewTest, testing::Values(
+    TViewCase{"StartUp", 148, 208}, TViewCase{"RightEdge", 330, 208},
+    TViewCase{"PastTheCorner", 360, 480}, TViewCase{"Origin", 0, 0}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(FormTest, SourceViewIsThePictureWithARedOutlineThroughTheCorners)
+{
+    const QImage Shot = Screen();
+    const auto IsOutline = [](int X, int Y) {
+        return ((X == 148 || X == 212) && Y >= 208 && Y <= 272) ||
+               ((Y == 208 || Y == 272) && X >= 148 && X <= 212);
+    };
+    for (int Y = 0; Y < 480; ++Y)
+        for (int X = 0; X < 360; ++X)
+            ASSERT_EQ(ScreenPixel(Shot, Form.PaintBox2, X, Y),
+                      IsOutline(X, Y) ? qRgb(255, 0, 0) : PictureGrey(X, Y))
+                << X << "," << Y;
+}
+
+TEST_F(FormTest, RotatedPreviewIsTheResampledBytesShownUnchanged)
+{
+    Form.TrackBar3->setValue(37);
+    Form.TrackBar4->setValue(17);
+    Form.TrackBar1->setValue(100);
+
+    // The core on its own, from the committed picture file.
+    TRotatePoints R;
+    R.SetRect({0, 0, 64, 64});
+    R.CalcCenter();
+    R.FMoveX = 100;
+    R.FMoveY = 208;
+    R.FAngle = AngleFromPosition(37);
+    R.FScale = ScaleFromPosition(17);
+    std::vector<std::uint8_t> Bytes(64 * 64, 0);
+    RenderPreview(R, Picture().View(), {0, 0, 360, 480}, {Bytes.data(), 64, 64, 64}, 64, 64);
+
+    const QImage Shot = Screen();
+    for (int Y = 0; Y < 64; ++Y)
+        for (int X = 0; X < 64; ++X)
+            ASSERT_EQ(ScreenPixel(Shot, Form.PaintBox1, X, Y), Grey(255 - Bytes[Y * 64 + X])) << X << "," << Y;
+    R.Transform();
+    for (const TPoint& Corner : R.IntResults())
+        EXPECT_EQ(ScreenPixel(Shot, Form.PaintBox2, Corner.X, Corner.Y), qRgb(255, 0, 0));
+}
+
+TEST(EmbeddedPicture, IsTheCommittedEightBitGreyBmp)
+{
+    QFile Resource(":/window/picture.bmp");
+    ASSERT_TRUE(Resource.open(QIODevice::ReadOnly));
+    const QByteArray Bytes = Resource.readAll();
+    ASSERT_EQ(Bytes.size(), 173878);
+    const auto U16 = [&](int At) { std::uint16_t V; std::memcpy(&V, Bytes.constData() + At, 2); return V; };
+    const auto U32 = [&](int At) { std::uint32_t V; std::memcpy(&V, Bytes.constData() + At, 4); return V; };
+    EXPECT_EQ(Bytes.left(2), "BM");
+    EXPECT_EQ(U32(2), 173878u);
+    EXPECT_EQ(U16(6), 0u);
+    EXPECT_EQ(U16(8), 0u);
+    EXPECT_EQ(U32(10), 1078u);
+    EXPECT_EQ(U32(14), 40u);
+    EXPECT_EQ(U32(18), 360u);
+    EXPECT_EQ(U32(22), 480u);  // positive: bottom-up rows
+    EXPECT_EQ(U16(26), 1u);
+    EXPECT_EQ(U16(28), 8u);
+    EXPECT_EQ(U32(30), 0u);
+    EXPECT_EQ(U32(34), 172800u);
+    EXPECT_EQ(U32(38), 0u);
+    EXPECT_EQ(U32(42), 0u);
+    EXPECT_EQ(U32(46), 256u);
+    EXPECT_EQ(U32(50), 0u);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ(U32(54 + 4 * i), std::uint32_t(i | i << 8 | i << 16)) << "palette entry " << i;
+
+    // What the program reads is that picture, row 0 at the top.
+    TForm1 Form;
+    const QImage& Loaded = Form.Image1->Picture();
+    ASSERT_EQ(Loaded.format(), QImage::Format_Indexed8);
+    for (int Y = 0; Y < 480; ++Y)
+        ASSERT_EQ(std::memcmp(Loaded.constScanLine(Y), Picture().View().Row(Y), 360), 0) << "row " << Y;
+}
+
+TEST(FormDestroy, ReleasesTheOwnedObjects)
+{
+    TForm1 Form;
+    Form.FormDestroy(&Form);
+    EXPECT_EQ(Form.PreviewBitmap(), nullptr);
+    EXPECT_EQ(Form.ViewBitmap(), nullptr);
+    EXPECT_EQ(Form.RotatePoints(), nullptr);
+    Form.FormDestroy(&Form);  // empty fields are skipped
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include "Form1.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+
+#include "HandlerErrors.h"
+#include "PainterCanvas.h"
+#include "QtRaster.h"
+#include "RenderPreview.h"
+#include "TrackBarValues.h"
+
+namespace Affine {
+
+namespace {
+
+// The layout is drawn in pixels at 96 dpi, where 9 points are 12 pixels; a pixel size keeps text
+// in its place on screens of any density.
+void UsePixelFontSize(QWidget& Widget)
+{
+    QFont Font = Widget.font();
+    if (Font.pointSize() == 9) {
+        Font.setPixelSize(12);
+        Widget.setFont(Font);
+    }
+}
+
+}  // namespace
+
+QList<QRgb> InvertedGreyPalette()
+{
+    QList<QRgb> Palette(256);
+    for (int i = 0; i < 256; ++i)
+        Palette[i] = qRgb(255 - i, 255 - i, 255 - i);
+    return Palette;
+}
+
+QString DecimalSeparator() { return QLocale::system().decimalPoint(); }
+
+void SetCaption(QLabel& Label, const QString& Text)
+{
+    if (Label.text() == Text)
+        return;
+    Label.setText(Text);
+    Label.resize(Label.sizeHint().width(), Label.height());
+}
+
+TForm1::TForm1(QWidget* Parent) : QWidget(Parent)
+{
+    setupUi(this);
+    UsePixelFontSize(*this);
+    for (QLabel* Label : findChildren<QLabel*>())
+        if (Label->font().family() != font().family())
+            UsePixelFontSize(*Label);
+    move(192, 107);
+    setFixedSize(size());  // sized to its components; they never move
+    BindEvents();
+    RunHandler([this] { FormCreate(this); });
+    TrackBar1->setFocus();
+}
+
+TForm1::~TForm1()
+{
+    RunHandler([this] { FormDestroy(this); });
+}
+
+void TForm1::BindEvents()
+{
+    PaintBox1->OnPaint = [this](QObject* Sender) { PaintBox1Paint(Sender); };
+    PaintBox2->OnPaint = [this](QObject* Sender) { PaintBox2Paint(Sender); };
+    for (QSlider* TrackBar : {TrackBar1, TrackBar2, TrackBar3, TrackBar4}) {
+        const auto Change = [this, TrackBar] { RunHandler([&] { TrackBar1Change(TrackBar); }); };
+        // A change of position, and the end of a drag even where the position stays.
+        connect(TrackBar, &QSlider::valueChanged, this, Change);
+        connect(TrackBar, &QSlider::sliderReleased, this, Change);
+    }
+}
+
+void TForm1::FormCreate(QObject*)
+{
+    FPreviewBitmap = std::make_unique<QImage>(PaintBox1->size(), QImage::Format_Indexed8);
+    PaintBox1->setAttribute(Qt::WA_OpaquePaintEvent);
+    FPreviewBitmap->setColorTable(InvertedGreyPalette());
+
+    FViewBitmap = std::make_unique<QImage>(PaintBox2->size(), QImage::Format_RGB32);
+    PaintBox2->setAttribute(Qt::WA_OpaquePaintEvent);
+
+    FRotatePoints = std::make_unique<TRotatePoints>();
+    FRotatePoints->SetRect({0, 0, PaintBox1->width(), PaintBox1->height()});
+    FRotatePoints->FMoveX = TrackBar1->value();
+    FRotatePoints->FMoveY = TrackBar2->value();
+    FRotatePoints->FAngle = AngleFromPosition(TrackBar3->value());
+    FRotatePoints->FScale = ScaleFromPosition(TrackBar4->value());
+
+    SetCaption(*Label9, QString::fromStdString(DecimalText(TrackBar1->value())));
+    SetCaption(*Label10, QString::fromStdString(DecimalText(TrackBar2->value())));
+    SetCaption(*Label11, QString::fromStdString(DecimalText(TrackBar3->value())));
+    SetCaption(*Label12, QString::fromStdString(
+                             ScaleText(TrackBar4->value(), DecimalSeparator().toStdString())));
+}
+
+void TForm1::FormDestroy(QObject*)
+{
+    FPreviewBitmap.reset();
+    FViewBitmap.reset();
+    FRotatePoints.reset();
+}
+
+void TForm1::TrackBar1Change(QObject* Sender)
+{
+    if (Sender == TrackBar1) {
+        FRotatePoints->FMoveX = TrackBar1->value();
+        SetCaption(*Label9, QString::fromStdString(DecimalText(TrackBar1->value())));
+    } else if (Sender == TrackBar2) {
+        FRotatePoints->FMoveY = TrackBar2->value();
+        SetCaption(*Label10, QString::fromStdString(DecimalText(TrackBar2->value())));
+    } else if (Sender == TrackBar3) {
+        FRotatePoints->FAngle = AngleFromPosition(TrackBar3->value());
+        SetCaption(*Label11, QString::fromStdString(DecimalText(TrackBar3->value())));
+    } else if (Sender == TrackBar4) {
+        FRotatePoints->FScale = ScaleFromPosition(TrackBar4->value());
+        SetCaption(*Label12, QString::fromStdString(
+                                 ScaleText(TrackBar4->value(), DecimalSeparator().toStdString())));
+    }
+    PaintBox2->repaint();
+}
+
+void TForm1::PaintBox2Paint(QObject*)
+{
+    if (!FViewBitmap || !FRotatePoints)
+        return;  // the create handler failed before making them
+    {
+        QPainter Canvas(FViewBitmap.get());
+        Canvas.drawImage(0, 0, Image1->Picture());
+        FRotatePoints->CalcCenter();
+        FRotatePoints->Transform();
+        Canvas.setPen(Qt::red);
+        TPainterCanvas Outline(Canvas);
+        FRotatePoints->Draw(Outline, false);
+    }
+    {
+        QPainter Screen(PaintBox2);
+        Screen.drawImage(0, 0, *FViewBitmap, 0, 0, PaintBox2->width(), PaintBox2->height());
+    }
+    // Immediate, with the centre and parameters of the outline just drawn; the painter above is
+    // closed first, as a nested paint needs.
+    PaintBox1->repaint();
+}
+
+void TForm1::PaintBox1Paint(QObject*)
+{
+    if (!FPreviewBitmap || !FRotatePoints)
+        return;
+    FPreviewBitmap->fill(0);  // entry 0 of the inverted palette: white
+    const TRect Bounds{0, 0, PaintBox2->width(), PaintBox2->height()};
+    RenderPreview(*FRotatePoints, GreyView(Image1->Picture()), Bounds, GreyView(*FPreviewBitmap),
+                  PaintBox1->width(), PaintBox1->height());
+    QPainter Screen(PaintBox1);
+    Screen.drawImage(0, 0, *FPreviewBitmap, 0, 0, PaintBox1->width(), PaintBox1->height());
+}
+
+}  // namespace Affine
