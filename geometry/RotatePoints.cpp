@@ -28,6 +28,14 @@ TPointEx TRotatePoints::TransformPoint(const TPointEx& P) const
     return R;
 }
 
+TPointEx TRotatePoints::TransformPoint(const TPointEx& P, const TSinCos& SC) const
+{
+    TPointEx R = PointExAdd(RotateDelta(PointExSub(P, FCenter), SC), FCenter);
+    ScalePointEx(R, FCenter, FScale);
+    OffsetPointEx(R, FMoveX, FMoveY);
+    return R;
+}
+
 void TRotatePoints::Transform()
 {
     for (std::int32_t i = 0; i < FCount; ++i) {

@@ -21,6 +21,9 @@ public:
     // The centroid of the loaded points becomes the centre; the only way the centre moves.
     void CalcCenter();
     TPointEx TransformPoint(const TPointEx& P) const;
+    // The same with the sine and cosine of FAngle given (SinCosEx(FAngle)), for callers that map
+    // many points under one angle; the result is identical.
+    TPointEx TransformPoint(const TPointEx& P, const TSinCos& SC) const;
     void Transform();
     void Draw(TCanvas& Canvas, bool AsPolyline) const;
 

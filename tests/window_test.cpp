@@ -100,11 +100,13 @@ TEST_F(FormTest, NineteenComponentsInCreationOrderAndPlace)
         EXPECT_EQ(W->objectName(), C.Name);  // creation order is stacking order
         EXPECT_STREQ(W->metaObject()->className(), C.Kind);
         EXPECT_EQ(W->pos(), QPoint(C.Left + 4, C.Top + 4));
-        if (C.Width >= 0)
+        if (C.Width >= 0) {
             EXPECT_EQ(W->size(), QSize(C.Width, C.Height));
+        }
         if (auto* Label = qobject_cast<QLabel*>(W)) {
-            if (C.Text)
+            if (C.Text) {
                 EXPECT_EQ(Label->text(), QString::fromUtf8(C.Text));
+            }
             EXPECT_EQ(Label->font().family(), C.Japanese ? "ＭＳ ゴシック" : "Arial");
             EXPECT_EQ(QFontInfo(Label->font()).pixelSize(), 12);
             EXPECT_EQ(Label->focusPolicy(), Qt::NoFocus);
@@ -228,7 +230,6 @@ TEST_P(TrackBarChangeTest, WritesOneParameterAndOneLabel)
 {
     const TChange C = GetParam();
     const TRotatePoints& R = *Form.RotatePoints();
-    const TRotatePoints Before;
     const double Old[] = {R.FMoveX, R.FMoveY, R.FAngle, R.FScale};
     const QString OldTexts[] = {Form.Label9->text(), Form.Label10->text(), Form.Label11->text(),
                                 Form.Label12->text()};
@@ -241,10 +242,12 @@ TEST_P(TrackBarChangeTest, WritesOneParameterAndOneLabel)
                                                  &TRotatePoints::FAngle, &TRotatePoints::FScale};
     QLabel* Labels[] = {Form.Label9, Form.Label10, Form.Label11, Form.Label12};
     for (int i = 0; i < 4; ++i) {
-        if (Parameters[i] != C.Parameter)
+        if (Parameters[i] != C.Parameter) {
             EXPECT_EQ(R.*Parameters[i], Old[i]);
-        if (Labels[i]->objectName() != C.Label)
+        }
+        if (Labels[i]->objectName() != C.Label) {
             EXPECT_EQ(Labels[i]->text(), OldTexts[i]);
+        }
     }
     // The label grows to the right of its fixed left edge to fit its text.
     QLabel* Changed = Form.findChild<QLabel*>(C.Label);
