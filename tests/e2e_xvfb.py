@@ -64,14 +64,27 @@ def outline_corners(move_x, move_y, degrees, tenths):
             for x, y in ((0, 0), (0, 64), (64, 64), (64, 0))]
 
 
+def start_xvfb():
+    """A virtual X server on the first free display number from a spread-out start."""
+    for number in range(100 + os.getpid() % 400, 1000):
+        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            continue
+        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                  stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                return server, str(number)
+            if server.poll() is not None:
+                break
+            time.sleep(0.05)
+        server.kill()
+        server.wait()
+    raise RuntimeError("no display number free for Xvfb")
+
+
 class Session:
     def __init__(self):
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1024x768x24",
-                                      "-nolisten", "tcp"], pass_fds=(write_fd,))
-        os.close(write_fd)
-        number = os.read(read_fd, 16).decode().strip()
-        os.close(read_fd)
+        self.xvfb, number = start_xvfb()
         self.env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8")
         self.env.pop("WAYLAND_DISPLAY", None)
         self.program = subprocess.Popen([PROGRAM], env=self.env)

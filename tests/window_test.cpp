@@ -264,7 +264,10 @@ INSTANTIATE_TEST_SUITE_P(Table, TrackBarChangeTest, testing::Values(
     TChange{"TrackBar3", 15, &TRotatePoints::FAngle, 0.26179938779914946, "Label11", "15"},
     TChange{"TrackBar4", 1, &TRotatePoints::FScale, 0.1, "Label12", "0.10"},
     TChange{"TrackBar4", 25, &TRotatePoints::FScale, 2.5, "Label12", "2.50"},
-    TChange{"TrackBar4", 100, &TRotatePoints::FScale, 10.0, "Label12", "10.00"}));
+    TChange{"TrackBar4", 100, &TRotatePoints::FScale, 10.0, "Label12", "10.00"}),
+    [](const auto& Info) {
+        return std::string(Info.param.TrackBar) + "At" + std::to_string(Info.param.Position);
+    });
 
 // Counts the paints a widget receives.
 class TPaintCounter : public QObject {
