@@ -269,14 +269,14 @@ INSTANTIATE_TEST_SUITE_P(Table, TrackBarChangeTest, testing::Values(
         return std::string(Info.param.TrackBar) + "At" + std::to_string(Info.param.Position);
     });
 
-// Counts the paints a widget receives.
-class TPaintCounter : public QObject {
-public:
-    explicit TPaintCounter(QWidget* W) { W->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* E) override
+// Counts the runs of a paint box's handler, which still does its work.
+struct TPaintCounter {
+    explicit TPaintCounter(TPaintBox* Box)
     {
-        Count += E->type() == QEvent::Paint;
-        return false;
+        Box->OnPaint = [this, Inner = Box->OnPaint](QObject* Sender) {
+            ++Count;
+            Inner(Sender);
+        };
     }
     int Count = 0;
 };

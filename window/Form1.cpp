@@ -122,7 +122,7 @@ void TForm1::TrackBar1Change(QObject* Sender)
         SetCaption(*Label12, QString::fromStdString(
                                  ScaleText(TrackBar4->value(), DecimalSeparator().toStdString())));
     }
-    PaintBox2->repaint();
+    PaintBox2->Repaint();
 }
 
 void TForm1::PaintBox2Paint(QObject*)
@@ -131,20 +131,19 @@ void TForm1::PaintBox2Paint(QObject*)
         return;  // the create handler failed before making them
     {
         QPainter Canvas(FViewBitmap.get());
-        Canvas.drawImage(0, 0, Image1->Picture());
+        Canvas.drawImage(QPoint(0, 0), Image1->DisplayPicture());
         FRotatePoints->CalcCenter();
         FRotatePoints->Transform();
         Canvas.setPen(Qt::red);
         TPainterCanvas Outline(Canvas);
         FRotatePoints->Draw(Outline, false);
     }
-    {
-        QPainter Screen(PaintBox2);
-        Screen.drawImage(0, 0, *FViewBitmap, 0, 0, PaintBox2->width(), PaintBox2->height());
-    }
-    // Immediate, with the centre and parameters of the outline just drawn; the painter above is
-    // closed first, as a nested paint needs.
-    PaintBox1->repaint();
+    // The back buffer has the paint box's size: one plain block copy.
+    PaintBox2->Canvas().drawImage(QPoint(0, 0), *FViewBitmap);
+    // The preview next, at once, with the centre and parameters of the outline just drawn; this
+    // box's drawing is finished first, as a nested paint needs.
+    PaintBox2->ReleaseCanvas();
+    PaintBox1->Repaint();
 }
 
 void TForm1::PaintBox1Paint(QObject*)
@@ -155,8 +154,9 @@ void TForm1::PaintBox1Paint(QObject*)
     const TRect Bounds{0, 0, PaintBox2->width(), PaintBox2->height()};
     RenderPreview(*FRotatePoints, GreyView(Image1->Picture()), Bounds, GreyView(*FPreviewBitmap),
                   PaintBox1->width(), PaintBox1->height());
-    QPainter Screen(PaintBox1);
-    Screen.drawImage(0, 0, *FPreviewBitmap, 0, 0, PaintBox1->width(), PaintBox1->height());
+    // Through the colour table in one pass (the painter's own path for 8-bit images costs several
+    // times more per pixel), then one block copy.
+    PaintBox1->Canvas().drawImage(QPoint(0, 0), FPreviewBitmap->convertToFormat(QImage::Format_RGB32));
 }
 
 }  // namespace Affine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace Affine {
@@ -20,9 +22,13 @@ namespace Affine {
 
 namespace {
 
+// Rounds to the nearest integer, ties to even, and keeps the low 8 bits (two's complement).
+// Adding and taking away 1.5 x 2^(p-1) rounds any |V| < 2^(p-2) in the default rounding mode,
+// without the cost of saving and restoring the floating-point environment.
 inline std::uint8_t StoreByte(TExtended V)
 {
-    return static_cast<std::uint8_t>(static_cast<std::int64_t>(std::nearbyint(V)));
+    constexpr TExtended Shift = TExtended(3ULL << (std::numeric_limits<TExtended>::digits - 2));
+    return static_cast<std::uint8_t>(static_cast<std::int64_t>((V + Shift) - Shift));
 }
 
 struct TExactSampler {
@@ -108,12 +114,143 @@ TFastPlan PlanFastPath(const TRotatePoints& R, const TSinCos& SC, int Width, int
     return Plan;
 }
 
-// Rounds |T| < 2^51 to the nearest integer, ties to even, in the default rounding mode; exact
-// without -ffast-math, which the build never uses.
+// Rounds |T| < 2^51 (double) or 2^22 (float) to the nearest integer, ties to even, in the
+// default rounding mode; exact without -ffast-math, which the build never uses.
 inline double RoundNearest(double T)
 {
     constexpr double Shift = 0x1.8p52;
     return (T + Shift) - Shift;
+}
+
+inline float RoundNearest(float T)
+{
+    constexpr float Shift = 0x1.8p23f;
+    return (T + Shift) - Shift;
+}
+
+// The interpolated 255 - v of a fast cell, in doubles.
+inline double InvertedGrey(double Fx, double Fy, std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D)
+{
+    const double Upper = A + Fx * double(B - A);
+    const double Lower = C + Fx * double(D - C);
+    return 255.0 - (Upper + Fy * (Lower - Upper));
+}
+
+// Per-column scratch for one row, reused by every row of a call: one allocation.
+struct TRowScratch {
+    explicit TRowScratch(int Width) : Floats(2 * std::size_t(Width)), Ints(3 * std::size_t(Width))
+    {
+        Fx = Floats.data();
+        Fy = Fx + Width;
+        Offset = Ints.data();
+        Cells = Offset + Width;  // the four neighbours, one byte each: A, B, C, D from the lowest
+        Left = Cells + Width;    // 1 where the single-precision pass did not decide the pixel
+    }
+    std::vector<float> Floats;
+    std::vector<std::int32_t> Ints;
+    float *Fx, *Fy;
+    std::int32_t *Offset, *Cells, *Left;
+};
+
+inline std::int32_t BytePair(const std::uint8_t* P)
+{
+    std::uint16_t Pair;
+    std::memcpy(&Pair, P, 2);  // little-endian: P[0] in the low byte
+    return Pair;
+}
+
+struct TRowInput {
+    const double* ColumnX;
+    const double* ColumnY;
+    double RowX, RowY;
+    const std::uint8_t* Source;  // row 0 of the source
+    std::int32_t Stride;
+};
+
+// Single precision puts 255 - v within 2^-11 of the double result (some 25 roundings of at most
+// 2^-24 x 256 each); a pixel it leaves within 2^-10 of a half is decided again in doubles.
+constexpr float SingleDecidedBelow = 0.5f - 0x1p-10f;
+
+// The fast path over the columns [First, Last) of one row, all of them fast cells, in passes
+// simple enough for the compiler to vectorise: positions and cells, the four neighbours, then
+// interpolation and rounding in single precision. Returns whether any pixel is left undecided.
+__attribute__((target_clones("avx2", "default")))
+bool FastRow(const TRowInput& In, int First, int Last, TRowScratch& S, std::uint8_t* __restrict Out)
+{
+    const double* __restrict ColumnX = In.ColumnX;
+    const double* __restrict ColumnY = In.ColumnY;
+    float* __restrict Fx = S.Fx;
+    float* __restrict Fy = S.Fy;
+    std::int32_t* __restrict Offset = S.Offset;
+    std::int32_t* __restrict Cells = S.Cells;
+    std::int32_t* __restrict Left = S.Left;
+    const std::int32_t Stride = In.Stride;
+    const double RowX = In.RowX, RowY = In.RowY;
+    for (int Column = First; Column < Last; ++Column) {
+        const double X = ColumnX[Column] + RowX;
+        const double Y = ColumnY[Column] + RowY;
+        const std::int32_t IX = static_cast<std::int32_t>(X);
+        const std::int32_t IY = static_cast<std::int32_t>(Y);
+        Fx[Column] = static_cast<float>(X - IX);
+        Fy[Column] = static_cast<float>(Y - IY);
+        Offset[Column] = IY * Stride + IX;
+    }
+    for (int Column = First; Column < Last; ++Column) {
+        const std::uint8_t* Cell = In.Source + Offset[Column];
+        Cells[Column] = BytePair(Cell) | BytePair(Cell + Stride) << 16;
+    }
+    std::int32_t AnyLeft = 0;
+    for (int Column = First; Column < Last; ++Column) {
+        const std::int32_t Q = Cells[Column];
+        const float A = float(Q & 0xFF), B = float((Q >> 8) & 0xFF);
+        const float C = float((Q >> 16) & 0xFF), D = float((Q >> 24) & 0xFF);
+        const float Upper = A + Fx[Column] * (B - A);
+        const float Lower = C + Fx[Column] * (D - C);
+        const float T = 255.0f - (Upper + Fy[Column] * (Lower - Upper));
+        const float Rounded = RoundNearest(T);
+        const std::int32_t Undecided = std::fabs(T - Rounded) >= SingleDecidedBelow;
+        const std::uint8_t Keep = -Undecided;  // all ones where the byte stays as it is
+        const std::uint8_t Value = static_cast<std::uint8_t>(static_cast<std::int32_t>(Rounded));
+        Out[Column] = (Value & ~Keep) | (Out[Column] & Keep);
+        Left[Column] = Undecided;
+        AnyLeft |= Undecided;
+    }
+    return AnyLeft != 0;
+}
+
+// The first of the columns [0, Width) where Holds is true, for a predicate that stays true from
+// there on.
+template <typename Predicate>
+int FirstColumn(int Width, Predicate Holds)
+{
+    int Lo = 0, Hi = Width;
+    while (Lo < Hi) {
+        const int Mid = Lo + (Hi - Lo) / 2;
+        if (Holds(Mid))
+            Hi = Mid;
+        else
+            Lo = Mid + 1;
+    }
+    return Lo;
+}
+
+struct TSpan {
+    int First, Last;
+};
+
+// The columns whose position along one axis, Column[c] + Offset, lies in [Lo, Hi). Each position
+// is a rounded monotone function of the column, so the columns form one interval.
+TSpan ColumnsWithin(const double* Column, double Offset, double Lo, double Hi, int Width)
+{
+    const auto At = [&](int C) { return Column[C] + Offset; };
+    const auto Within = [&](int C) { return At(C) >= Lo && At(C) < Hi; };
+    if (Within(0) && Within(Width - 1))
+        return {0, Width};  // the usual case: the whole row
+    if (At(Width - 1) >= At(0))
+        return {FirstColumn(Width, [&](int C) { return At(C) >= Lo; }),
+                FirstColumn(Width, [&](int C) { return At(C) >= Hi; })};
+    return {FirstColumn(Width, [&](int C) { return At(C) < Hi; }),
+            FirstColumn(Width, [&](int C) { return At(C) < Lo; })};
 }
 
 }  // namespace
@@ -131,7 +268,9 @@ void RenderPreview(const TRotatePoints& Transformer, const TConstGreyRaster& Sou
     const TSinCos SC = SinCosEx(Transformer.FAngle);
     const TExactSampler Exact{Transformer, SC, Source, Accept};
     const TFastPlan Plan = PlanFastPath(Transformer, SC, Width, Height);
-    if (!Plan.Usable) {
+    // Cell offsets are 32-bit in the fast path.
+    const bool OffsetsFit = std::abs(Source.Stride) * double(Source.Height) < 0x1p31;
+    if (!Plan.Usable || !OffsetsFit) {
         for (int Row = 0; Row < Height; ++Row)
             for (int Column = 0; Column < Width; ++Column)
                 Exact.Render(Column, Row, Target.Row(Row)[Column]);
@@ -146,37 +285,50 @@ void RenderPreview(const TRotatePoints& Transformer, const TConstGreyRaster& Sou
         ColumnX[Column] = Plan.XPerColumn * D;
         ColumnY[Column] = Plan.YPerColumn * D;
     }
-    const std::ptrdiff_t Stride = Source.Stride;
+    TRowInput In{ColumnX.data(), ColumnY.data(), 0, 0, Source.Bits, static_cast<std::int32_t>(Source.Stride)};
+    TRowScratch Scratch(Width);
+
+    // A fast cell left undecided in single precision is decided in doubles, or takes the exact path.
+    const auto Redecide = [&](int Column, int Row, std::uint8_t& Out) {
+        const double X = ColumnX[Column] + In.RowX;
+        const double Y = ColumnY[Column] + In.RowY;
+        const std::int32_t IX = static_cast<std::int32_t>(X), IY = static_cast<std::int32_t>(Y);
+        const std::uint8_t* Cell = Source.Row(IY) + IX;
+        const double T = InvertedGrey(X - IX, Y - IY, Cell[0], Cell[1], Cell[Source.Stride],
+                                      Cell[Source.Stride + 1]);
+        const double Rounded = RoundNearest(T);
+        if (std::fabs(T - Rounded) < Plan.DecidedBelow)
+            Out = static_cast<std::uint8_t>(static_cast<std::int32_t>(Rounded));
+        else
+            Exact.Render(Column, Row, Out);
+    };
+    // A pixel outside the fast span is surely rejected or takes the exact path.
+    const auto Settle = [&](int Column, int Row, std::uint8_t& Out) {
+        const double X = ColumnX[Column] + In.RowX;
+        const double Y = ColumnY[Column] + In.RowY;
+        if (X <= AxisX.RejectLo || X >= AxisX.RejectHi || Y <= AxisY.RejectLo || Y >= AxisY.RejectHi)
+            return;
+        Exact.Render(Column, Row, Out);
+    };
 
     for (int Row = 0; Row < Height; ++Row) {
         const double D = Row - Plan.CenterY;
-        const double RowX = Plan.X0 + Plan.XPerRow * D;
-        const double RowY = Plan.Y0 + Plan.YPerRow * D;
+        In.RowX = Plan.X0 + Plan.XPerRow * D;
+        In.RowY = Plan.Y0 + Plan.YPerRow * D;
+        const TSpan SpanX = ColumnsWithin(ColumnX.data(), In.RowX, AxisX.FastLo, AxisX.FastHi, Width);
+        const TSpan SpanY = ColumnsWithin(ColumnY.data(), In.RowY, AxisY.FastLo, AxisY.FastHi, Width);
+        const int First = std::max(SpanX.First, SpanY.First);
+        const int Last = std::max(First, std::min(SpanX.Last, SpanY.Last));
         std::uint8_t* Out = Target.Row(Row);
-        for (int Column = 0; Column < Width; ++Column) {
-            const double X = ColumnX[Column] + RowX;
-            const double Y = ColumnY[Column] + RowY;
-            if (X >= AxisX.FastLo && X < AxisX.FastHi && Y >= AxisY.FastLo && Y < AxisY.FastHi) {
-                const int IX = static_cast<int>(X);
-                const int IY = static_cast<int>(Y);
-                const double Fx = X - IX;
-                const double Fy = Y - IY;
-                const std::uint8_t* Cell = Source.Row(IY) + IX;
-                const double A = Cell[0], B = Cell[1], C = Cell[Stride], Dd = Cell[Stride + 1];
-                const double Upper = A + Fx * (B - A);
-                const double Lower = C + Fx * (Dd - C);
-                const double T = 255.0 - (Upper + Fy * (Lower - Upper));
-                const double Rounded = RoundNearest(T);
-                if (std::fabs(T - Rounded) < Plan.DecidedBelow) {
-                    Out[Column] = static_cast<std::uint8_t>(static_cast<int>(Rounded));
-                    continue;
-                }
-            } else if (X <= AxisX.RejectLo || X >= AxisX.RejectHi || Y <= AxisY.RejectLo ||
-                       Y >= AxisY.RejectHi) {
-                continue;
-            }
-            Exact.Render(Column, Row, Out[Column]);
-        }
+        for (int Column = 0; Column < First; ++Column)
+            Settle(Column, Row, Out[Column]);
+        for (int Column = Last; Column < Width; ++Column)
+            Settle(Column, Row, Out[Column]);
+        if (First == Last || !FastRow(In, First, Last, Scratch, Out))
+            continue;
+        for (int Column = First; Column < Last; ++Column)
+            if (Scratch.Left[Column])
+                Redecide(Column, Row, Out[Column]);
     }
 }
 

@@ -1,0 +1,192 @@
+// Speed of the resampling core against what a user would otherwise reach for, and of one whole
+// track-bar step in the real window against the copy it cannot avoid. Prints ratios of medians.
+#include <benchmark/benchmark.h>
+
+#include <QPainter>
+#include <QSlider>
+#include <QTest>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <vector>
+
+#include "bench/PreviewMapping.h"
+#include "window/Application.h"
+#include "window/Form1.h"
+#include "window/QtRaster.h"
+#include "window/RenderPreview.h"
+
+using namespace Affine;
+
+namespace {
+
+const TTrackBarPositions StartUp{148, 208, 0, 10};
+const TTrackBarPositions Turned{148, 208, 37, 17};  // the mapping all three resamplers share
+const TTrackBarPositions Shrunk{148, 208, 0, 1};
+const TTrackBarPositions MostlyOutside{340, 460, 0, 100};
+
+const QImage& Picture()
+{
+    static const QImage Image(QStringLiteral(":/window/picture.bmp"));
+    return Image;
+}
+
+void BM_RenderPreview(benchmark::State& State, TTrackBarPositions Positions, int N)
+{
+    TRotatePoints R;
+    LoadMapping(R, Positions, N);
+    std::vector<std::uint8_t> Target(std::size_t(N) * N);
+    const TGreyRaster View{Target.data(), N, N, N};
+    for (auto _ : State) {
+        RenderPreview(R, GreyView(Picture()), {0, 0, 360, 480}, View, N, N);
+        benchmark::DoNotOptimize(Target.data());
+        benchmark::ClobberMemory();
+    }
+    State.SetItemsProcessed(State.iterations() * N * N);
+}
+
+// The target-to-source map of the preview as a 2 x 3 matrix: P = L p + T.
+struct TAffine {
+    double A, B, C, D, Tx, Ty;  // X = A x + B y + Tx, Y = C x + D y + Ty
+};
+
+TAffine AffineOf(const TTrackBarPositions& P)
+{
+    const double Angle = AngleFromPosition(P.Degrees), Scale = ScaleFromPosition(P.Tenths);
+    const double Cos = std::cos(Angle) * Scale, Sin = std::sin(Angle) * Scale;
+    return {Cos, -Sin, Sin, Cos, 32 + P.MoveX - Cos * 32 + Sin * 32, 32 + P.MoveY - Sin * 32 - Cos * 32};
+}
+
+void BM_WarpAffine(benchmark::State& State, TTrackBarPositions Positions)
+{
+    cv::setNumThreads(1);
+    const cv::Mat Source(480, 360, CV_8UC1, const_cast<uchar*>(Picture().constBits()),
+                         std::size_t(Picture().bytesPerLine()));
+    cv::Mat Target(64, 64, CV_8UC1, cv::Scalar(255));
+    const TAffine M = AffineOf(Positions);
+    const cv::Mat Matrix = (cv::Mat_<double>(2, 3) << M.A, M.B, M.Tx, M.C, M.D, M.Ty);
+    for (auto _ : State) {
+        cv::warpAffine(Source, Target, Matrix, Target.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
+                       cv::BORDER_TRANSPARENT);
+        benchmark::DoNotOptimize(Target.data);
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_QPainter(benchmark::State& State, TTrackBarPositions Positions)
+{
+    const QImage Source = Picture().convertToFormat(QImage::Format_RGB32);  // once, as Qt prefers
+    QImage Target(64, 64, QImage::Format_RGB32);
+    const TAffine M = AffineOf(Positions);
+    // QPainter maps source to device: the inverse of the target-to-source map.
+    const QTransform ToSource(M.A, M.C, M.B, M.D, M.Tx, M.Ty);
+    const QTransform ToTarget = ToSource.inverted();
+    for (auto _ : State) {
+        Target.fill(Qt::white);
+        QPainter Painter(&Target);
+        Painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        Painter.setTransform(ToTarget);
+        Painter.drawImage(0, 0, Source);
+        Painter.end();
+        benchmark::DoNotOptimize(Target.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+
+// One notification of a track bar in the real window: the change handler, the source view's paint
+// and, nested in it, the preview's paint. With WithEventLoop, also what the event loop does before
+// the next notification (the slider and the label's new text are painted there); without, that
+// work is done outside the timing.
+void BM_TrackBarStep(benchmark::State& State, bool WithEventLoop)
+{
+    TForm1 Form;
+    Form.show();
+    if (!QTest::qWaitForWindowExposed(&Form)) {
+        State.SkipWithError("window not exposed");
+        return;
+    }
+    int Position = Form.TrackBar1->value();
+    for (auto _ : State) {
+        Position = Position == 148 ? 149 : 148;
+        Form.TrackBar1->setValue(Position);
+        if (!WithEventLoop)
+            State.PauseTiming();
+        QCoreApplication::processEvents();
+        if (!WithEventLoop)
+            State.ResumeTiming();
+    }
+}
+
+// The least a step must do: move two 360 x 480 frames of 4 bytes.
+void BM_FrameCopies(benchmark::State& State)
+{
+    const std::size_t Bytes = 360 * 480 * 4;
+    std::vector<std::uint8_t> Picture(Bytes, 1), Buffer(Bytes), Screen(Bytes);
+    for (auto _ : State) {
+        std::memcpy(Buffer.data(), Picture.data(), Bytes);
+        std::memcpy(Screen.data(), Buffer.data(), Bytes);
+        benchmark::DoNotOptimize(Screen.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+// Collects the median of each benchmark while printing as usual.
+class TMedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& Runs) override
+    {
+        for (const Run& R : Runs)
+            if (R.run_type == Run::RT_Aggregate && R.aggregate_name == "median")
+                Medians[R.run_name.function_name + (R.run_name.args.empty() ? "" : "/" + R.run_name.args)] =
+                    R.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(Runs);
+    }
+    std::map<std::string, double> Medians;
+};
+
+void Register()
+{
+    const auto Aggregated = [](benchmark::internal::Benchmark* B) {
+        B->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+    };
+    Aggregated(benchmark::RegisterBenchmark("preview/startup", BM_RenderPreview, StartUp, 64));
+    Aggregated(benchmark::RegisterBenchmark("preview/turned", BM_RenderPreview, Turned, 64));
+    Aggregated(benchmark::RegisterBenchmark("preview/shrunk", BM_RenderPreview, Shrunk, 64));
+    Aggregated(benchmark::RegisterBenchmark("preview/mostly_outside", BM_RenderPreview, MostlyOutside, 64));
+    Aggregated(benchmark::RegisterBenchmark("warpAffine/turned", BM_WarpAffine, Turned));
+    Aggregated(benchmark::RegisterBenchmark("qpainter/turned", BM_QPainter, Turned));
+    Aggregated(benchmark::RegisterBenchmark("preview256/turned", BM_RenderPreview, Turned, 256));
+    Aggregated(benchmark::RegisterBenchmark("preview1024/turned", BM_RenderPreview, Turned, 1024));
+    Aggregated(benchmark::RegisterBenchmark("step/trackbar", BM_TrackBarStep, false));
+    Aggregated(benchmark::RegisterBenchmark("step/trackbar_with_event_loop", BM_TrackBarStep, true));
+    Aggregated(benchmark::RegisterBenchmark("memcpy/two_frames", BM_FrameCopies));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TApplication Application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Register();
+    TMedianReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+
+    const auto Ratio = [&](const char* Label, const std::string& Ours, const std::string& Theirs, double Scale) {
+        if (Reporter.Medians.count(Ours) && Reporter.Medians.count(Theirs))
+            std::cout << "ratio " << Label << ": " << Reporter.Medians[Ours] / Reporter.Medians[Theirs] / Scale << "\n";
+    };
+    std::cout << "\n";
+    Ratio("preview/warpAffine", "preview/turned", "warpAffine/turned", 1);
+    Ratio("preview/qpainter", "preview/turned", "qpainter/turned", 1);
+    Ratio("step/memcpy", "step/trackbar", "memcpy/two_frames", 1);
+    Ratio("preview1024/preview64 per pixel", "preview1024/turned", "preview/turned", 1024.0 * 1024 / (64 * 64));
+    return 0;
+}

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the benchmarks optimised and runs them; ends with the ratios.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh build bench
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAFFINE_TESTS=OFF -DAFFINE_BENCH=ON
+cmake --build build-bench --target affine_bench
+QT_QPA_PLATFORM=offscreen build-bench/bench/affine_bench "$@"
