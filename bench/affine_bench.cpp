@@ -100,8 +100,8 @@ void BM_QPainter(benchmark::State& State, TTrackBarPositions Positions)
 
 // One notification of a track bar in the real window: the change handler, the source view's paint
 // and, nested in it, the preview's paint. With WithEventLoop, also what the event loop does before
-// the next notification (the slider and the label's new text are painted there); without, that
-// work is done outside the timing.
+// the next notification: the slider's and the label's own paints. Without, those wait, as they do
+// while notifications follow each other faster than the window's next paint.
 void BM_TrackBarStep(benchmark::State& State, bool WithEventLoop)
 {
     TForm1 Form;
@@ -114,12 +114,10 @@ void BM_TrackBarStep(benchmark::State& State, bool WithEventLoop)
     for (auto _ : State) {
         Position = Position == 148 ? 149 : 148;
         Form.TrackBar1->setValue(Position);
-        if (!WithEventLoop)
-            State.PauseTiming();
-        QCoreApplication::processEvents();
-        if (!WithEventLoop)
-            State.ResumeTiming();
+        if (WithEventLoop)
+            QCoreApplication::processEvents();
     }
+    QCoreApplication::processEvents();
 }
 
 // The least a step must do: move two 360 x 480 frames of 4 bytes.

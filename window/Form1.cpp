@@ -42,7 +42,11 @@ void SetCaption(QLabel& Label, const QString& Text)
     if (Label.text() == Text)
         return;
     Label.setText(Text);
-    Label.resize(Label.sizeHint().width(), Label.height());
+    // The text's advance is what sizeHint() would give a one-line label, at a fraction of the cost.
+    const QMargins Margins = Label.contentsMargins();
+    Label.resize(Label.fontMetrics().horizontalAdvance(Text) + Margins.left() + Margins.right() +
+                     2 * Label.margin(),
+                 Label.height());
 }
 
 TForm1::TForm1(QWidget* Parent) : QWidget(Parent)
