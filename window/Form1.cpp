@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QPainter>
 
+#include <stdexcept>
+
 #include "HandlerErrors.h"
 #include "PainterCanvas.h"
 #include "QtRaster.h"
@@ -68,6 +70,14 @@ TForm1::~TForm1()
     RunHandler([this] { FormDestroy(this); });
 }
 
+void TForm1::Fault([[maybe_unused]] const char* Where)
+{
+#ifdef AFFINE_FAULT_INJECTION
+    if (FaultHook)
+        FaultHook(Where);
+#endif
+}
+
 void TForm1::BindEvents()
 {
     PaintBox1->OnPaint = [this](QObject* Sender) { PaintBox1Paint(Sender); };
@@ -83,6 +93,7 @@ void TForm1::BindEvents()
 void TForm1::FormCreate(QObject*)
 {
     FPreviewBitmap = std::make_unique<QImage>(PaintBox1->size(), QImage::Format_Indexed8);
+    Fault("FormCreate");
     PaintBox1->setAttribute(Qt::WA_OpaquePaintEvent);
     FPreviewBitmap->setColorTable(InvertedGreyPalette());
 
@@ -112,6 +123,9 @@ void TForm1::FormDestroy(QObject*)
 
 void TForm1::TrackBar1Change(QObject* Sender)
 {
+    Fault("TrackBar1Change");
+    if (!FRotatePoints)  // the create handler failed before making it
+        throw std::runtime_error("The transformer was not created.");
     if (Sender == TrackBar1) {
         FRotatePoints->FMoveX = TrackBar1->value();
         SetCaption(*Label9, QString::fromStdString(DecimalText(TrackBar1->value())));
@@ -131,6 +145,7 @@ void TForm1::TrackBar1Change(QObject* Sender)
 
 void TForm1::PaintBox2Paint(QObject*)
 {
+    Fault("PaintBox2Paint");
     if (!FViewBitmap || !FRotatePoints)
         return;  // the create handler failed before making them
     {
@@ -152,6 +167,7 @@ void TForm1::PaintBox2Paint(QObject*)
 
 void TForm1::PaintBox1Paint(QObject*)
 {
+    Fault("PaintBox1Paint");
     if (!FPreviewBitmap || !FRotatePoints)
         return;
     FPreviewBitmap->fill(0);  // entry 0 of the inverted palette: white

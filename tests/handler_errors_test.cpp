@@ -1,0 +1,135 @@
+// Errors raised inside handlers: shown in an error box titled with the application's name, and the
+// program goes on. The faults are injected through a hook that only the test build has.
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+#include "window/Form1.h"
+
+using namespace Affine;
+
+namespace {
+
+struct TErrorBox {
+    QString Title, Text;
+};
+
+// Watches for error boxes from its construction on: reads each and closes it.
+class TErrorBoxes {
+public:
+    TErrorBoxes()
+    {
+        QObject::connect(&FWatcher, &QTimer::timeout, [this] {
+            for (QWidget* Top : QApplication::topLevelWidgets()) {
+                auto* Open = qobject_cast<QMessageBox*>(Top);
+                if (!Open || !Open->isVisible())
+                    continue;
+                Seen.push_back({Open->windowTitle(), Open->text()});
+                Open->done(QMessageBox::Ok);
+            }
+        });
+        FWatcher.start(5);
+    }
+    // Lets the event loop run until Count boxes in all have been seen, or a second has passed.
+    bool Await(std::size_t Count)
+    {
+        for (int i = 0; i < 100 && Seen.size() < Count; ++i)
+            QTest::qWait(10);
+        QTest::qWait(20);  // and a moment more, to see any box too many
+        return Seen.size() == Count;
+    }
+    std::vector<TErrorBox> Seen;
+
+private:
+    QTimer FWatcher;
+};
+
+// Throws from the named handler while the test runs.
+class HandlerErrorTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    }
+    void TearDown() override { TForm1::FaultHook = nullptr; }
+    static void FailIn(std::string Handler, std::string Message, int Times = 1)
+    {
+        TForm1::FaultHook = [=, Left = Times](const char* Where) mutable {
+            if (Where == Handler && Left > 0) {
+                --Left;
+                throw std::runtime_error(Message);
+            }
+        };
+    }
+    TErrorBoxes Boxes;
+    TForm1 Form;
+};
+
+TEST_F(HandlerErrorTest, ChangeHandlerErrorIsShownAndTheProgramGoesOn)
+{
+    FailIn("TrackBar1Change", "Out of system resources.");
+    Form.TrackBar1->setValue(200);
+    ASSERT_TRUE(Boxes.Await(1));
+    EXPECT_EQ(Boxes.Seen[0].Title, QApplication::applicationDisplayName());
+    EXPECT_EQ(Boxes.Seen[0].Text, "Out of system resources.");
+    EXPECT_EQ(Form.RotatePoints()->FMoveX, 148.0);  // the rest of the branch was skipped
+
+    Form.TrackBar1->setValue(201);
+    EXPECT_EQ(Form.RotatePoints()->FMoveX, 201.0);
+    EXPECT_EQ(Form.Label9->text(), "201");
+    EXPECT_TRUE(Boxes.Await(1));
+}
+
+TEST_F(HandlerErrorTest, PaintHandlerErrorIsShownAndLaterPaintsWork)
+{
+    for (const char* Handler : {"PaintBox2Paint", "PaintBox1Paint"}) {
+        SCOPED_TRACE(Handler);
+        FailIn(Handler, "Canvas does not allow drawing");
+        const std::size_t Before = Boxes.Seen.size();
+        Form.TrackBar3->setValue(Form.TrackBar3->value() + 30);
+        ASSERT_TRUE(Boxes.Await(Before + 1));
+        EXPECT_EQ(Boxes.Seen.back().Text, "Canvas does not allow drawing");
+    }
+    // Both views paint again: the preview shows the picture's block at a new translation.
+    Form.TrackBar3->setValue(0);
+    Form.TrackBar1->setValue(100);
+    const QImage Shot = Form.screen()->grabWindow(Form.winId()).toImage();
+    const QImage& Picture = Form.Image1->Picture();
+    for (int Y = 0; Y < 64; Y += 7)
+        for (int X = 0; X < 64; X += 7)
+            ASSERT_EQ(Shot.pixel(Form.PaintBox1->x() + X, Form.PaintBox1->y() + Y),
+                      Picture.pixel(100 + X, 208 + Y));
+}
+
+TEST(CreateHandlerError, WindowIsStillShownAndOnlyMadeObjectsAreFreed)
+{
+    TErrorBoxes Boxes;
+    TForm1::FaultHook = [](const char* Where) {
+        if (std::string_view(Where) == "FormCreate")
+            throw std::runtime_error("Not enough storage is available to process this command.");
+    };
+    TForm1 Form;
+    TForm1::FaultHook = nullptr;
+    EXPECT_NE(Form.PreviewBitmap(), nullptr);  // made before the error
+    EXPECT_EQ(Form.ViewBitmap(), nullptr);
+    EXPECT_EQ(Form.RotatePoints(), nullptr);
+    EXPECT_EQ(Form.Label9->text(), "Label9");
+
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    ASSERT_TRUE(Boxes.Await(1));
+    EXPECT_EQ(Boxes.Seen[0].Text, "Not enough storage is available to process this command.");
+    Form.TrackBar1->setValue(10);  // no transformer: reported, and nothing breaks
+    ASSERT_TRUE(Boxes.Await(2));
+    EXPECT_EQ(Boxes.Seen[1].Text, "The transformer was not created.");
+    Form.FormDestroy(&Form);
+    EXPECT_EQ(Form.PreviewBitmap(), nullptr);
+}
+
+}  // namespace
