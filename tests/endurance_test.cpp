@@ -63,8 +63,9 @@ TEST(Endurance, HundredThousandChangesLeaveNoTrace)
     const long AtEnd = ResidentBytes();
     std::printf("resident memory after 1,000 changes: %ld KiB; after %ld: %ld KiB\n",
                 AfterWarmUp / 1024, Changes, AtEnd / 1024);
-    if (MemoryIsMeasurable)
+    if (MemoryIsMeasurable) {
         EXPECT_LE(AtEnd - AfterWarmUp, 1L << 20);
+    }
 
     TForm1 Fresh;
     Fresh.move(Form.pos());
