@@ -7,6 +7,7 @@ declare -A GROUP=(
   [build]="g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev fonts-ipafont-gothic fonts-liberation"
   [test]="libgtest-dev xvfb xauth xdotool x11-utils imagemagick python3 python3-xlib"
   [bench]="libbenchmark-dev libopencv-dev"
+  [fuzz]="clang libclang-rt-14-dev"
 )
 
 wanted=()
