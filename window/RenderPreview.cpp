@@ -8,17 +8,18 @@
 
 namespace Affine {
 
-// Two paths give every pixel the byte of the exact per-pixel algorithm:
+// Every pixel gets the byte of the exact per-pixel algorithm, by one of three ways:
 //
 // - The exact path maps the pixel through the transformer in extended precision and interpolates
 //   as the algorithm states, step by step.
-// - The fast path maps with double sums of per-column and per-row terms and interpolates in
-//   doubles. Its position differs from the exact one by less than Margin, and the interpolated
-//   grey by less than TieBand (its slope is at most 255 per pixel in either direction inside the
-//   picture). So wherever the fast position lies farther than Margin from every place where the
-//   result jumps (the acceptance edges; the interpolation itself is continuous across cells), and
-//   255 - v lies farther than TieBand from a half, the rounded byte is the exact one. Every other
-//   pixel takes the exact path.
+// - The fast path maps with double sums of per-column and per-row terms. Its position differs from
+//   the exact one by less than Margin; it is used only for cells whose four neighbours lie inside
+//   the picture and whose position lies farther than Margin from every acceptance edge. The
+//   interpolation is continuous across cells with a slope of at most 255 per pixel, so 255 - v
+//   differs from the exact value by less than 1 - 2 x DecidedBelow: where it lies farther than
+//   that from a half, the rounded byte is the exact one. The fast path interpolates in single
+//   precision first and decides again in doubles what that leaves too close to a half.
+// - Whatever the fast path cannot decide takes the exact path.
 
 namespace {
 
