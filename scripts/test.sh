@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test twice: in the normal build, and in
 # a build with AddressSanitizer and UndefinedBehaviorSanitizer (leaks included). The window tests
-# run headless, the end-to-end test on a virtual X server. Then a short run of the fuzzer.
+# run headless, the end-to-end test on a virtual X server. A short run of the fuzzer comes first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build test fuzz
@@ -13,6 +13,6 @@ run_suite() {  # build directory, extra CMake options...
   (cd "$dir" && ctest --output-on-failure -j2)
 }
 
-run_suite build-test
-run_suite build-sanitize -DAFFINE_SANITIZE=ON
 scripts/fuzz.sh -max_total_time=60
+run_suite build-sanitize -DAFFINE_SANITIZE=ON
+run_suite build-test
