@@ -196,6 +196,7 @@ bool FastRow(const TRowInput& In, int First, int Last, TRowScratch& S, std::uint
         Fy[Column] = static_cast<float>(Y - IY);
         Offset[Column] = IY * Stride + IX;
     }
+#pragma GCC unroll 4
     for (int Column = First; Column < Last; ++Column) {
         const std::uint8_t* Cell = In.Source + Offset[Column];
         Cells[Column] = BytePair(Cell) | BytePair(Cell + Stride) << 16;
