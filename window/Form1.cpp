@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QPainter>
 
+#include <cstring>
 #include <stdexcept>
 
 #include "HandlerErrors.h"
@@ -25,6 +26,18 @@ void UsePixelFontSize(QWidget& Widget)
         Font.setPixelSize(12);
         Widget.setFont(Font);
     }
+}
+
+// Draws Picture at the top-left corner of Target. Where both have the same layout that is one
+// block copy, without a painter's setup and its copy row by row.
+void DrawPicture(QImage& Target, const QImage& Picture)
+{
+    if (Target.format() == Picture.format() && Target.size() == Picture.size() &&
+        Target.bytesPerLine() == Picture.bytesPerLine()) {
+        std::memcpy(Target.bits(), Picture.constBits(), std::size_t(Picture.sizeInBytes()));
+        return;
+    }
+    QPainter(&Target).drawImage(QPoint(0, 0), Picture);
 }
 
 }  // namespace
@@ -148,9 +161,9 @@ void TForm1::PaintBox2Paint(QObject*)
     Fault("PaintBox2Paint");
     if (!FViewBitmap || !FRotatePoints)
         return;  // the create handler failed before making them
+    DrawPicture(*FViewBitmap, Image1->DisplayPicture());
     {
         QPainter Canvas(FViewBitmap.get());
-        Canvas.drawImage(QPoint(0, 0), Image1->DisplayPicture());
         FRotatePoints->CalcCenter();
         FRotatePoints->Transform();
         Canvas.setPen(Qt::red);
