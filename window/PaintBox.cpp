@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <cstring>
+
 #include "HandlerErrors.h"
 
 namespace Affine {
@@ -26,6 +28,26 @@ QPainter& TPaintBox::Canvas()
         }
     }
     return *FCanvas;
+}
+
+void TPaintBox::BlockTransfer(const QImage& Image)
+{
+    // Painting straight into the window's 32-bit buffer at its own scale, the rows are copied as
+    // they are (an RGB32 pixel is also an opaque premultiplied one); anywhere else, the painter.
+    auto* Buffer = FDirect ? dynamic_cast<QImage*>(FDevice) : nullptr;
+    const bool Plain = Buffer && Buffer->devicePixelRatio() == 1.0 &&
+                       Image.format() == QImage::Format_RGB32 &&
+                       (Buffer->format() == QImage::Format_RGB32 ||
+                        Buffer->format() == QImage::Format_ARGB32_Premultiplied);
+    if (!Plain) {
+        Canvas().drawImage(QPoint(0, 0), Image);
+        return;
+    }
+    const QRect Area = FArea.intersected(QRect(FArea.topLeft(), Image.size())).intersected(Buffer->rect());
+    const qsizetype Bytes = qsizetype(Area.width()) * 4;
+    for (int Y = Area.top(); Y <= Area.bottom(); ++Y)
+        std::memcpy(Buffer->scanLine(Y) + Area.left() * 4,
+                    Image.constScanLine(Y - FArea.top()) + (Area.left() - FArea.left()) * 4, Bytes);
 }
 
 void TPaintBox::ReleaseCanvas()

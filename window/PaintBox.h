@@ -24,6 +24,8 @@ public:
 
     // The painter of the paint under way, in the box's own coordinates; valid inside OnPaint.
     QPainter& Canvas();
+    // One block transfer of Image to the box's top-left corner, clipped to the box.
+    void BlockTransfer(const QImage& Image);
     // Ends the paint's drawing early, so that another box can paint before OnPaint returns.
     void ReleaseCanvas();
     void Repaint();
