@@ -376,24 +376,27 @@ TEST(EmbeddedPicture, IsTheCommittedEightBitGreyBmp)
     ASSERT_TRUE(Resource.open(QIODevice::ReadOnly));
     const QByteArray Bytes = Resource.readAll();
     ASSERT_EQ(Bytes.size(), 173878);
-    const auto U16 = [&](int At) { std::uint16_t V; std::memcpy(&V, Bytes.constData() + At, 2); return V; };
     const auto U32 = [&](int At) { std::uint32_t V; std::memcpy(&V, Bytes.constData() + At, 4); return V; };
-    EXPECT_EQ(Bytes.left(2), "BM");
-    EXPECT_EQ(U32(2), 173878u);
-    EXPECT_EQ(U16(6), 0u);
-    EXPECT_EQ(U16(8), 0u);
-    EXPECT_EQ(U32(10), 1078u);
-    EXPECT_EQ(U32(14), 40u);
-    EXPECT_EQ(U32(18), 360u);
-    EXPECT_EQ(U32(22), 480u);  // positive: bottom-up rows
-    EXPECT_EQ(U16(26), 1u);
-    EXPECT_EQ(U16(28), 8u);
-    EXPECT_EQ(U32(30), 0u);
-    EXPECT_EQ(U32(34), 172800u);
-    EXPECT_EQ(U32(38), 0u);
-    EXPECT_EQ(U32(42), 0u);
-    EXPECT_EQ(U32(46), 256u);
-    EXPECT_EQ(U32(50), 0u);
+    const auto Field = [&](int At, int Size) {
+        std::uint32_t V = 0;
+        std::memcpy(&V, Bytes.constData() + At, Size);
+        return V;
+    };
+    struct THeaderField {
+        const char* Name;
+        int At, Size;
+        std::uint32_t Value;
+    };
+    const THeaderField Header[] = {
+        {"signature", 0, 2, 'B' | 'M' << 8}, {"file size", 2, 4, 173878}, {"reserved 1", 6, 2, 0},
+        {"reserved 2", 8, 2, 0},             {"pixel offset", 10, 4, 1078}, {"header size", 14, 4, 40},
+        {"width", 18, 4, 360},
+        {"height", 22, 4, 480},  // positive: bottom-up rows
+        {"planes", 26, 2, 1},                {"bits per pixel", 28, 2, 8}, {"compression", 30, 4, 0},
+        {"pixel data size", 34, 4, 172800},  {"horizontal resolution", 38, 4, 0},
+        {"vertical resolution", 42, 4, 0},   {"colours used", 46, 4, 256}, {"important colours", 50, 4, 0}};
+    for (const THeaderField& F : Header)
+        EXPECT_EQ(Field(F.At, F.Size), F.Value) << F.Name;
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ(U32(54 + 4 * i), std::uint32_t(i | i << 8 | i << 16)) << "palette entry " << i;
 
