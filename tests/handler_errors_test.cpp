@@ -9,6 +9,7 @@
 
 #include <stdexcept>
 
+#include "tests/ScreenPixels.h"
 #include "window/Form1.h"
 
 using namespace Affine;
@@ -99,12 +100,9 @@ TEST_F(HandlerErrorTest, PaintHandlerErrorIsShownAndLaterPaintsWork)
     // Both views paint again: the preview shows the picture's block at a new translation.
     Form.TrackBar3->setValue(0);
     Form.TrackBar1->setValue(100);
-    const QImage Shot = Form.screen()->grabWindow(Form.winId()).toImage();
     const QImage& Picture = Form.Image1->Picture();
-    for (int Y = 0; Y < 64; Y += 7)
-        for (int X = 0; X < 64; X += 7)
-            ASSERT_EQ(Shot.pixel(Form.PaintBox1->x() + X, Form.PaintBox1->y() + Y),
-                      Picture.pixel(100 + X, 208 + Y));
+    EXPECT_TRUE(ShowsPixels(GrabScreen(Form), *Form.PaintBox1,
+                            [&](int X, int Y) { return Picture.pixel(100 + X, 208 + Y); }));
 }
 
 TEST(CreateHandlerError, WindowIsStillShownAndOnlyMadeObjectsAreFreed)

@@ -13,6 +13,7 @@
 #include <numbers>
 
 #include "tests/BmpFile.h"
+#include "tests/ScreenPixels.h"
 #include "window/Form1.h"
 #include "window/Image.h"
 #include "window/PaintBox.h"
@@ -38,12 +39,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
         QApplication::processEvents();
     }
-    QImage Screen() { return Form.screen()->grabWindow(Form.winId()).toImage(); }
-    // A view's pixel in window coordinates: its component's place plus (X, Y).
-    QRgb ScreenPixel(const QImage& Shot, const QWidget* Box, int X, int Y)
-    {
-        return Shot.pixel(Box->x() + X, Box->y() + Y);
-    }
+    QImage Screen() { return GrabScreen(Form); }
     static QRgb Grey(int V) { return qRgb(V, V, V); }
 
     TForm1 Form;
@@ -316,13 +312,10 @@ TEST_P(WholeTranslationViewTest, PreviewShowsThePictureBlockOrWhite)
     const TViewCase C = GetParam();
     Form.TrackBar1->setValue(C.MoveX);
     Form.TrackBar2->setValue(C.MoveY);
-    const QImage Shot = Screen();
-    for (int Y = 0; Y < 64; ++Y)
-        for (int X = 0; X < 64; ++X) {
-            const bool Inside = C.MoveX + X < 360 && C.MoveY + Y < 480;
-            const QRgb Expected = Inside ? PictureGrey(C.MoveX + X, C.MoveY + Y) : qRgb(255, 255, 255);
-            ASSERT_EQ(ScreenPixel(Shot, Form.PaintBox1, X, Y), Expected) << X << "," << Y;
-        }
+    EXPECT_TRUE(ShowsPixels(Screen(), *Form.PaintBox1, [&](int X, int Y) {
+        const bool Inside = C.MoveX + X < 360 && C.MoveY + Y < 480;
+        return Inside ? PictureGrey(C.MoveX + X, C.MoveY + Y) : qRgb(255, 255, 255);
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, WholeTranslationViewTest, testing::Values(
@@ -332,16 +325,13 @@ INSTANTIATE_TEST_SUITE_P(Positions, WholeTranslationViewTest, testing::Values(
 
 TEST_F(FormTest, SourceViewIsThePictureWithARedOutlineThroughTheCorners)
 {
-    const QImage Shot = Screen();
     const auto IsOutline = [](int X, int Y) {
         return ((X == 148 || X == 212) && Y >= 208 && Y <= 272) ||
                ((Y == 208 || Y == 272) && X >= 148 && X <= 212);
     };
-    for (int Y = 0; Y < 480; ++Y)
-        for (int X = 0; X < 360; ++X)
-            ASSERT_EQ(ScreenPixel(Shot, Form.PaintBox2, X, Y),
-                      IsOutline(X, Y) ? qRgb(255, 0, 0) : PictureGrey(X, Y))
-                << X << "," << Y;
+    EXPECT_TRUE(ShowsPixels(Screen(), *Form.PaintBox2, [&](int X, int Y) {
+        return IsOutline(X, Y) ? qRgb(255, 0, 0) : PictureGrey(X, Y);
+    }));
 }
 
 TEST_F(FormTest, RotatedPreviewIsTheResampledBytesShownUnchanged)
@@ -362,12 +352,10 @@ TEST_F(FormTest, RotatedPreviewIsTheResampledBytesShownUnchanged)
     RenderPreview(R, Picture().View(), {0, 0, 360, 480}, {Bytes.data(), 64, 64, 64}, 64, 64);
 
     const QImage Shot = Screen();
-    for (int Y = 0; Y < 64; ++Y)
-        for (int X = 0; X < 64; ++X)
-            ASSERT_EQ(ScreenPixel(Shot, Form.PaintBox1, X, Y), Grey(255 - Bytes[Y * 64 + X])) << X << "," << Y;
+    EXPECT_TRUE(ShowsPixels(Shot, *Form.PaintBox1, [&](int X, int Y) { return Grey(255 - Bytes[Y * 64 + X]); }));
     R.Transform();
     for (const TPoint& Corner : R.IntResults())
-        EXPECT_EQ(ScreenPixel(Shot, Form.PaintBox2, Corner.X, Corner.Y), qRgb(255, 0, 0));
+        EXPECT_EQ(ShownPixel(Shot, *Form.PaintBox2, Corner.X, Corner.Y), qRgb(255, 0, 0));
 }
 
 TEST(EmbeddedPicture, IsTheCommittedEightBitGreyBmp)

@@ -170,11 +170,9 @@ void TForm1::PaintBox2Paint(QObject*)
         TPainterCanvas Outline(Canvas);
         FRotatePoints->Draw(Outline, false);
     }
-    // The back buffer has the paint box's size: one plain block copy.
-    PaintBox2->BlockTransfer(*FViewBitmap);
-    // The preview next, at once, with the centre and parameters of the outline just drawn; this
-    // box's drawing is finished first, as a nested paint needs.
-    PaintBox2->ReleaseCanvas();
+    // One block transfer; on a scaled screen each pixel becomes a block of its own colour.
+    PaintBox2->Canvas().drawImage(QPoint(0, 0), *FViewBitmap);
+    // The preview next, with the centre and parameters of the outline just drawn.
     PaintBox1->Repaint();
 }
 
@@ -189,7 +187,7 @@ void TForm1::PaintBox1Paint(QObject*)
                   PaintBox1->width(), PaintBox1->height());
     // Through the colour table in one pass (the painter's own path for 8-bit images costs several
     // times more per pixel), then one block copy.
-    PaintBox1->BlockTransfer(FPreviewBitmap->convertToFormat(QImage::Format_RGB32));
+    PaintBox1->Canvas().drawImage(QPoint(0, 0), FPreviewBitmap->convertToFormat(QImage::Format_RGB32));
 }
 
 }  // namespace Affine
