@@ -1,6 +1,7 @@
 // The program: one window, run until it is closed.
 #include <QIcon>
 
+#include "app/SessionEnd.h"
 #include "app/Version.h"
 #include "window/Application.h"
 #include "window/Form1.h"
@@ -14,5 +15,6 @@ int main(int argc, char** argv)
 
     Affine::TForm1 Form1;
     Form1.show();
+    Affine::CloseWindowsWhenTheSessionEnds();
     return Application.exec();
 }

@@ -4,8 +4,8 @@
 set -euo pipefail
 
 declare -A GROUP=(
-  [build]="g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev fonts-ipafont-gothic fonts-liberation"
-  [test]="libgtest-dev xvfb xauth xdotool x11-utils imagemagick python3 python3-xlib"
+  [build]="g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev fonts-ipafont-gothic fonts-liberation"
+  [test]="libgtest-dev xvfb xauth xdotool x11-utils imagemagick python3 python3-xlib weston"
   [bench]="libbenchmark-dev libopencv-dev"
   [fuzz]="clang libclang-rt-14-dev"
 )

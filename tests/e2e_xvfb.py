@@ -2,66 +2,25 @@
 """Starts the real program on a virtual X server, works its track bars with real key presses,
 and checks screenshots of the window against values computed here from the picture file.
 
-usage: e2e_xvfb.py PROGRAM PICTURE.bmp SCREENSHOT_DIR
+usage: e2e_xvfb.py PROGRAM PICTURE.bmp SCREENSHOT_DIR [SCALE]
+
+With SCALE (QT_SCALE_FACTOR, a whole number), every pixel of the picture and of the preview must
+show as a SCALE x SCALE block of one colour.
 """
-import math
 import os
-import struct
 import subprocess
 import sys
 import time
 
 from Xlib import X, display, protocol
 
+from e2e_common import RED, Picture, Screenshot, outline_corners
+
 PROGRAM, PICTURE, OUT = sys.argv[1:4]
+SCALE = int(sys.argv[4]) if len(sys.argv) > 4 else 1
 VIEW = (4, 20)       # the source view's place in the window
 PREVIEW = (404, 324)  # the preview's place in the window
-RED, WHITE = (255, 0, 0), (255, 255, 255)
-
-
-def read_bmp(path):
-    data = open(path, "rb").read()
-    offset, = struct.unpack_from("<I", data, 10)
-    width, height = struct.unpack_from("<ii", data, 18)
-    rows = [data[offset + (height - 1 - y) * width: offset + (height - y) * width] for y in range(height)]
-    return width, height, rows
-
-
-W, H, PIXELS = read_bmp(PICTURE)
-
-
-def expected_preview(move_x, move_y, degrees, tenths):
-    """The preview as grey levels on screen, by the bilinear rule in double precision."""
-    angle, scale = degrees * math.pi / 180, tenths / 10
-    c, s = math.cos(angle), math.sin(angle)
-    out = {}
-    for row in range(64):
-        for col in range(64):
-            dx, dy = col - 32, row - 32
-            px = 32 + scale * (c * dx - s * dy) + move_x
-            py = 32 + scale * (s * dx + c * dy) + move_y
-            ix, iy = int(px), int(py)  # toward zero
-            if not (0 <= ix < W and 0 <= iy < H):
-                out[col, row] = 255
-                continue
-            fx, fy = px - ix, py - iy
-            a = PIXELS[iy][ix]
-            b = PIXELS[iy][ix + 1] if ix < W - 1 else a
-            cc = PIXELS[iy + 1][ix] if iy < H - 1 else a
-            d = PIXELS[iy + 1][ix + 1] if ix < W - 1 and iy < H - 1 else cc
-            upper = (1 - fx) * a + fx * b
-            lower = (1 - fx) * cc + fx * d
-            stored = round(255 - ((1 - fy) * upper + fy * lower)) & 0xFF
-            out[col, row] = 255 - stored
-    return out
-
-
-def outline_corners(move_x, move_y, degrees, tenths):
-    angle, scale = degrees * math.pi / 180, tenths / 10
-    c, s = math.cos(angle), math.sin(angle)
-    return [(int(32 + scale * (c * (x - 32) - s * (y - 32)) + move_x),
-             int(32 + scale * (s * (x - 32) + c * (y - 32)) + move_y))
-            for x, y in ((0, 0), (0, 64), (64, 64), (64, 0))]
+PIC = Picture(PICTURE)
 
 
 def start_xvfb():
@@ -69,7 +28,8 @@ def start_xvfb():
     for number in range(100 + os.getpid() % 400, 1000):
         if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
             continue
-        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", f"{1024 * SCALE}x{768 * SCALE}x24",
+                                   "-nolisten", "tcp"],
                                   stderr=subprocess.DEVNULL)
         for _ in range(100):
             if os.path.exists(f"/tmp/.X11-unix/X{number}"):
@@ -85,7 +45,8 @@ def start_xvfb():
 class Session:
     def __init__(self):
         self.xvfb, number = start_xvfb()
-        self.env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        self.env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8",
+                        QT_SCALE_FACTOR=str(SCALE))
         self.env.pop("WAYLAND_DISPLAY", None)
         self.program = subprocess.Popen([PROGRAM], env=self.env)
         self.window = self.xdotool("search", "--sync", "--onlyvisible", "--name", "^Form1$").split()[0]
@@ -108,10 +69,7 @@ class Session:
         x, y = self.origin
         crop = f"{self.size[0]}x{self.size[1]}+{x}+{y}"
         subprocess.run(["import", "-window", "root", "-crop", crop, path], env=self.env, check=True, timeout=30)
-        ppm = subprocess.run(["convert", path, "ppm:-"], check=True, capture_output=True, timeout=30).stdout
-        header, body = ppm.split(b"\n", 3)[:3], ppm.split(b"\n", 3)[3]
-        width, height = map(int, header[1].split())
-        return lambda px, py: tuple(body[(py * width + px) * 3:(py * width + px) * 3 + 3])
+        return Screenshot(path).pixel
 
     def close(self):
         """Asks the window to close as a window manager would, and returns the exit code."""
@@ -148,31 +106,41 @@ def check_views(session, name, params, tolerance):
     return not errors
 
 
+def shown(pixel, origin, x, y):
+    """The colour of the logical pixel (x, y) of a view: one SCALE x SCALE block, or None where the
+    block is not of one colour."""
+    left, top = (origin[0] + x) * SCALE, (origin[1] + y) * SCALE
+    colours = {pixel(left + i, top + j) for i in range(SCALE) for j in range(SCALE)}
+    return colours.pop() if len(colours) == 1 else None
+
+
 def compare(pixel, params, tolerance):
     errors = []
-    preview = expected_preview(*params)
+    preview = PIC.expected_preview(*params)
     for (col, row), grey in preview.items():
-        got = pixel(PREVIEW[0] + col, PREVIEW[1] + row)
-        if got[0] != got[1] or got[1] != got[2] or abs(got[0] - grey) > tolerance:
+        got = shown(pixel, PREVIEW, col, row)
+        if got is None or got[0] != got[1] or got[1] != got[2] or abs(got[0] - grey) > tolerance:
             errors.append(f"preview ({col},{row}) is {got}, expected grey {grey}")
     for x, y in outline_corners(*params):
-        if 0 <= x < 360 and 0 <= y < 480 and pixel(VIEW[0] + x, VIEW[1] + y) != RED:
-            errors.append(f"outline corner ({x},{y}) is {pixel(VIEW[0] + x, VIEW[1] + y)}, expected red")
-    # Away from the outline the view is the picture itself.
-    for x, y in ((10, 10), (350, 470), (100, 400), (300, 50)):
-        got, grey = pixel(VIEW[0] + x, VIEW[1] + y), PIXELS[y][x]
-        if got != (grey, grey, grey):
-            errors.append(f"view ({x},{y}) is {got}, expected grey {grey}")
+        if 0 <= x < 360 and 0 <= y < 480 and shown(pixel, VIEW, x, y) != RED:
+            errors.append(f"outline corner ({x},{y}) is {shown(pixel, VIEW, x, y)}, expected red")
+    # Every pixel of the view is the picture's own grey or the outline's red.
+    for y in range(480):
+        for x in range(360):
+            got, grey = shown(pixel, VIEW, x, y), PIC.rows[y][x]
+            if got != (grey, grey, grey) and got != RED:
+                errors.append(f"view ({x},{y}) is {got}, expected grey {grey} or red")
     return errors
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
+    print(f"scale {SCALE}")
     session = Session()
     ok = True
     try:
-        if session.size != (558, 504):
-            print(f"window size {session.size}, expected 558 x 504")
+        if session.size != (558 * SCALE, 504 * SCALE):
+            print(f"window size {session.size}, expected {558 * SCALE} x {504 * SCALE}")
             ok = False
         ok &= check_views(session, "1-start", (148, 208, 0, 10), 0)
         session.keys("Right", "Right", "Right", "Tab", "Prior")           # X 151, then Y 218

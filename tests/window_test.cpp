@@ -81,7 +81,9 @@ TEST_F(FormTest, WindowSettings)
     EXPECT_EQ(Form.objectName(), "Form1");
     EXPECT_EQ(Form.windowTitle(), "Form1");
     EXPECT_EQ(Form.size(), QSize(558, 504));  // 550 x 496 plus the 4-pixel band on each side
-    EXPECT_EQ(Form.pos(), QPoint(192, 107));
+    if (QGuiApplication::platformName() != "wayland") {  // there the compositor places windows
+        EXPECT_EQ(Form.pos(), QPoint(192, 107));
+    }
     EXPECT_EQ(QFontInfo(Form.font()).pixelSize(), 12);
 }
 

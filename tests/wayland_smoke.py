@@ -1,0 +1,113 @@
+#!/usr/bin/env python3
+"""Runs the window natively on Wayland, on a headless weston compositor.
+
+First the window tests, in-process, on that compositor (start-up, key presses, both views read
+back from the window's buffer); then the real program, whose screenshot must show the start-up
+preview as blocks of exactly its greys, which prints no warning, and which ends with exit code 0
+when the session asks it to (SIGTERM).
+
+usage: wayland_smoke.py PROGRAM WINDOW_TESTS PICTURE.bmp OUT_DIR OUTPUT_SCALE [QT_SCALE_FACTOR]
+"""
+import glob
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+from e2e_common import Picture, Screenshot
+
+PROGRAM, WINDOW_TESTS, PICTURE, OUT = sys.argv[1:5]
+OUTPUT_SCALE = int(sys.argv[5])
+QT_SCALE = int(sys.argv[6]) if len(sys.argv) > 6 else 1
+
+
+def start_weston(runtime_dir):
+    log = open(os.path.join(OUT, "weston.log"), "w")
+    weston = subprocess.Popen(
+        ["weston", "--backend=headless-backend.so", "--use-pixman", "--socket=wayland-test",
+         f"--scale={OUTPUT_SCALE}", "--width=1600", "--height=1200", "--idle-time=0",
+         "--debug"],  # --debug lets weston-screenshooter take screenshots
+        env=dict(os.environ, XDG_RUNTIME_DIR=runtime_dir), stdout=log, stderr=log)
+    socket = os.path.join(runtime_dir, "wayland-test")
+    for _ in range(200):
+        if os.path.exists(socket):
+            return weston
+        if weston.poll() is not None:
+            break
+        time.sleep(0.05)
+    raise RuntimeError("weston did not start; see weston.log")
+
+
+def client_env(runtime_dir):
+    env = dict(os.environ, XDG_RUNTIME_DIR=runtime_dir, WAYLAND_DISPLAY="wayland-test",
+               QT_QPA_PLATFORM="wayland", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    env.pop("DISPLAY", None)
+    env.pop("QT_SCALE_FACTOR", None)
+    if QT_SCALE != 1:
+        env["QT_SCALE_FACTOR"] = str(QT_SCALE)
+    return env
+
+
+def screenshot(env, number):
+    """A screenshot of the whole compositor output, in its device pixels."""
+    with tempfile.TemporaryDirectory() as folder:
+        subprocess.run(["weston-screenshooter"], env=env, cwd=folder, check=True, timeout=30,
+                       capture_output=True)
+        shot = glob.glob(os.path.join(folder, "*.png"))[0]
+        path = os.path.join(OUT, f"screenshot-{number}.png")
+        os.replace(shot, path)
+    return Screenshot(path)
+
+
+def check_program(env, picture):
+    """The real program: shown with the right preview, silent, and ends cleanly."""
+    errors = []
+    program = subprocess.Popen([PROGRAM], env=env, stderr=subprocess.PIPE, text=True)
+    greys = picture.expected_preview(148, 208, 0, 10)
+    rows = [[greys[col, row] for col in range(64)] for row in range(64)]
+    found, deadline, number = None, time.time() + 20, 0
+    while found is None and time.time() < deadline and program.poll() is None:
+        time.sleep(0.5)
+        number += 1
+        found = screenshot(env, number).find_block(rows, OUTPUT_SCALE * QT_SCALE)
+    if found is None:
+        errors.append(f"no screenshot shows the start-up preview in {OUTPUT_SCALE * QT_SCALE}-pixel blocks")
+    if program.poll() is None:
+        program.send_signal(signal.SIGTERM)
+    try:
+        code = program.wait(timeout=20)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        code = "none (killed)"
+    warnings = program.stderr.read().strip()
+    if code != 0:
+        errors.append(f"exit code {code}")
+    if warnings:
+        errors.append("printed: " + warnings)
+    return errors
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    print(f"weston output scale {OUTPUT_SCALE}, QT_SCALE_FACTOR {QT_SCALE}")
+    with tempfile.TemporaryDirectory() as runtime_dir:
+        os.chmod(runtime_dir, 0o700)
+        weston = start_weston(runtime_dir)
+        try:
+            env = client_env(runtime_dir)
+            tests = subprocess.run([WINDOW_TESTS], env=env, timeout=240)
+            errors = [] if tests.returncode == 0 else [f"window tests exit code {tests.returncode}"]
+            errors += check_program(env, Picture(PICTURE))
+        finally:
+            weston.terminate()
+            weston.wait(timeout=20)
+    for error in errors:
+        print(error)
+    print("wayland: " + ("1 passed, 0 failed" if not errors else "0 passed, 1 failed"))
+    return 0 if not errors else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
