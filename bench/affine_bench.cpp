@@ -2,7 +2,9 @@
 // track-bar step in the real window against the copy it cannot avoid. Prints ratios of medians.
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 
@@ -120,10 +122,11 @@ void BM_TrackBarStep(benchmark::State& State, bool WithEventLoop)
     QCoreApplication::processEvents();
 }
 
-// The least a step must do: move two 360 x 480 frames of 4 bytes.
-void BM_FrameCopies(benchmark::State& State)
+// The least a step must do: move two frames of the source view's size in device pixels, 4 bytes
+// each (360 x 480 at scale 1, 720 x 960 at scale 2).
+void BM_FrameCopies(benchmark::State& State, int Scale)
 {
-    const std::size_t Bytes = 360 * 480 * 4;
+    const std::size_t Bytes = std::size_t(360 * Scale) * (480 * Scale) * 4;
     std::vector<std::uint8_t> Picture(Bytes, 1), Buffer(Bytes), Screen(Bytes);
     for (auto _ : State) {
         std::memcpy(Buffer.data(), Picture.data(), Bytes);
@@ -162,7 +165,17 @@ void Register()
     Aggregated(benchmark::RegisterBenchmark("preview1024/turned", BM_RenderPreview, Turned, 1024));
     Aggregated(benchmark::RegisterBenchmark("step/trackbar", BM_TrackBarStep, false));
     Aggregated(benchmark::RegisterBenchmark("step/trackbar_with_event_loop", BM_TrackBarStep, true));
-    Aggregated(benchmark::RegisterBenchmark("memcpy/two_frames", BM_FrameCopies));
+    Aggregated(benchmark::RegisterBenchmark("memcpy/two_frames", BM_FrameCopies, 1));
+}
+
+// On a screen scaled by 2 (QT_SCALE_FACTOR=2): the step, and the copies of frames of that size.
+void RegisterScaled()
+{
+    const auto Aggregated = [](benchmark::internal::Benchmark* B) {
+        B->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+    };
+    Aggregated(benchmark::RegisterBenchmark("step2x/trackbar", BM_TrackBarStep, false));
+    Aggregated(benchmark::RegisterBenchmark("memcpy2x/two_frames", BM_FrameCopies, 2));
 }
 
 }  // namespace
@@ -173,7 +186,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication Application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    Register();
+    const bool Scaled = QGuiApplication::primaryScreen()->devicePixelRatio() == 2;
+    if (Scaled)
+        RegisterScaled();
+    else
+        Register();
     TMedianReporter Reporter;
     benchmark::RunSpecifiedBenchmarks(&Reporter);
 
@@ -186,5 +203,6 @@ int main(int argc, char** argv)
     Ratio("preview/qpainter", "preview/turned", "qpainter/turned", 1);
     Ratio("step/memcpy", "step/trackbar", "memcpy/two_frames", 1);
     Ratio("preview1024/preview64 per pixel", "preview1024/turned", "preview/turned", 1024.0 * 1024 / (64 * 64));
+    Ratio("step2x/memcpy2x", "step2x/trackbar", "memcpy2x/two_frames", 1);
     return 0;
 }

@@ -170,8 +170,7 @@ void TForm1::PaintBox2Paint(QObject*)
         TPainterCanvas Outline(Canvas);
         FRotatePoints->Draw(Outline, false);
     }
-    // One block transfer; on a scaled screen each pixel becomes a block of its own colour.
-    PaintBox2->Canvas().drawImage(QPoint(0, 0), *FViewBitmap);
+    PaintBox2->BlockTransfer(*FViewBitmap);
     // The preview next, with the centre and parameters of the outline just drawn.
     PaintBox1->Repaint();
 }
@@ -185,9 +184,7 @@ void TForm1::PaintBox1Paint(QObject*)
     const TRect Bounds{0, 0, PaintBox2->width(), PaintBox2->height()};
     RenderPreview(*FRotatePoints, GreyView(Image1->Picture()), Bounds, GreyView(*FPreviewBitmap),
                   PaintBox1->width(), PaintBox1->height());
-    // Through the colour table in one pass (the painter's own path for 8-bit images costs several
-    // times more per pixel), then one block copy.
-    PaintBox1->Canvas().drawImage(QPoint(0, 0), FPreviewBitmap->convertToFormat(QImage::Format_RGB32));
+    PaintBox1->BlockTransfer(*FPreviewBitmap);
 }
 
 }  // namespace Affine

@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <deque>
 
 #include "HandlerErrors.h"
@@ -15,6 +18,30 @@ int PaintsUnderWay = 0;    // paint events being handled, of any box
 bool InRepaint = false;    // an outermost Repaint() is running
 std::deque<QPointer<TPaintBox>> AskedDuringPaint;  // to paint once the current paint is done
 
+// One row of Frame from one row of Image, each pixel repeated Scale times; an 8-bit pixel goes
+// through Table.
+void ScaleRow(const QImage& Image, int Y, const QRgb* Table, int Scale, QRgb* __restrict Out)
+{
+    const int Width = Image.width();
+    if (Image.format() == QImage::Format_Indexed8) {
+        const uchar* In = Image.constScanLine(Y);
+        for (int X = 0; X < Width; ++X)
+            for (int K = 0; K < Scale; ++K)
+                Out[X * Scale + K] = Table[In[X]];
+        return;
+    }
+    const auto* __restrict In = reinterpret_cast<const QRgb*>(Image.constScanLine(Y));
+    if (Scale == 2) {  // the common case, written so that the compiler vectorises it
+        auto* Pairs = reinterpret_cast<quint64*>(Out);
+        for (int X = 0; X < Width; ++X)
+            Pairs[X] = quint64(In[X]) | quint64(In[X]) << 32;
+        return;
+    }
+    for (int X = 0; X < Width; ++X)
+        for (int K = 0; K < Scale; ++K)
+            Out[X * Scale + K] = In[X];
+}
+
 }  // namespace
 
 TPaintBox::TPaintBox(QWidget* Parent) : QWidget(Parent) {}
@@ -23,6 +50,39 @@ QPainter& TPaintBox::Canvas()
 {
     Q_ASSERT(FCanvas);
     return *FCanvas;
+}
+
+void TPaintBox::BlockTransfer(const QImage& Image)
+{
+    // On a screen scaled by a whole factor the frame is made at the device's size, so that it
+    // reaches the screen as a plain copy, each pixel an exact block; at a fractional scale the
+    // painter picks the nearest pixel.
+    const qreal Ratio = devicePixelRatioF();
+    const int Scale = Ratio == std::floor(Ratio) ? int(Ratio) : 1;
+    const bool Indexed = Image.format() == QImage::Format_Indexed8;
+    if (Scale == 1 && !Indexed) {
+        Canvas().drawImage(QPoint(0, 0), Image);
+        return;
+    }
+    Q_ASSERT(Indexed || Image.format() == QImage::Format_RGB32);
+    const QSize Size = Image.size() * Scale;
+    if (FFrame.size() != Size)
+        FFrame = QImage(Size, QImage::Format_RGB32);
+    FFrame.setDevicePixelRatio(Scale);
+    QRgb Table[256] = {};
+    const QList<QRgb> Colours = Image.colorTable();
+    std::copy_n(Colours.constBegin(), std::min<qsizetype>(Colours.size(), 256), Table);
+    for (QRgb& Entry : Table)
+        Entry |= 0xFF000000u;
+    const qsizetype RowBytes = qsizetype(Size.width()) * 4;
+    uchar* Rows = FFrame.bits();
+    for (int Y = 0; Y < Image.height(); ++Y) {
+        uchar* First = Rows + qsizetype(Y) * Scale * FFrame.bytesPerLine();
+        ScaleRow(Image, Y, Table, Scale, reinterpret_cast<QRgb*>(First));
+        for (int K = 1; K < Scale; ++K)
+            std::memcpy(First + K * FFrame.bytesPerLine(), First, std::size_t(RowBytes));
+    }
+    Canvas().drawImage(QPoint(0, 0), FFrame);
 }
 
 void TPaintBox::paintEvent(QPaintEvent*)

@@ -7,6 +7,7 @@
 // nested inside a paint, which Qt does not allow.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -24,6 +25,9 @@ public:
 
     // The painter of the paint under way, in the box's own logical pixels; valid inside OnPaint.
     QPainter& Canvas();
+    // One block transfer of Image (8-bit indexed or RGB32) to the box's top-left corner, inside
+    // OnPaint. On a scaled screen each pixel becomes a block of its own colour, never a blend.
+    void BlockTransfer(const QImage& Image);
     void Repaint();
 
 protected:
@@ -31,6 +35,7 @@ protected:
 
 private:
     QPainter* FCanvas = nullptr;
+    QImage FFrame;  // the last image transferred, in the display's format and scale; reused
 };
 
 }  // namespace Affine
