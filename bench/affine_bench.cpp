@@ -101,9 +101,8 @@ void BM_QPainter(benchmark::State& State, TTrackBarPositions Positions)
 }
 
 // One notification of a track bar in the real window: the change handler, the source view's paint
-// and, nested in it, the preview's paint. With WithEventLoop, also what the event loop does before
-// the next notification: the slider's and the label's own paints. Without, those wait, as they do
-// while notifications follow each other faster than the window's next paint.
+// and then the preview's. The window's next paint (the thumb and the value label) follows between
+// notifications, as the event loop runs it; with WithEventLoop it is timed as well.
 void BM_TrackBarStep(benchmark::State& State, bool WithEventLoop)
 {
     TForm1 Form;
@@ -116,10 +115,12 @@ void BM_TrackBarStep(benchmark::State& State, bool WithEventLoop)
     for (auto _ : State) {
         Position = Position == 148 ? 149 : 148;
         Form.TrackBar1->setValue(Position);
-        if (WithEventLoop)
-            QCoreApplication::processEvents();
+        if (!WithEventLoop)
+            State.PauseTiming();
+        QCoreApplication::processEvents();
+        if (!WithEventLoop)
+            State.ResumeTiming();
     }
-    QCoreApplication::processEvents();
 }
 
 // The least a step must do: move two frames of the source view's size in device pixels, 4 bytes

@@ -25,6 +25,11 @@ void ScaleRow(const QImage& Image, int Y, const QRgb* Table, int Scale, QRgb* __
     const int Width = Image.width();
     if (Image.format() == QImage::Format_Indexed8) {
         const uchar* In = Image.constScanLine(Y);
+        if (Scale == 1) {
+            for (int X = 0; X < Width; ++X)
+                Out[X] = Table[In[X]];
+            return;
+        }
         for (int X = 0; X < Width; ++X)
             for (int K = 0; K < Scale; ++K)
                 Out[X * Scale + K] = Table[In[X]];
