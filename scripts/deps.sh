@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that the given groups need, skipping what is already there.
-# Groups: build (compile and run the program), test (the test suite), bench (the benchmarks).
+# Groups: build (compile and run the program), test (the test suite), bench (the benchmarks),
+# fuzz (the fuzzer), package (the Debian package).
 set -euo pipefail
 
 declare -A GROUP=(
   [build]="g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev fonts-ipafont-gothic fonts-liberation"
-  [test]="libgtest-dev xvfb xauth xdotool x11-utils imagemagick python3 python3-xlib weston"
+  [test]="libgtest-dev xvfb xauth xdotool x11-utils imagemagick python3 python3-xlib weston dpkg-dev desktop-file-utils appstream"
   [bench]="libbenchmark-dev libopencv-dev"
+  [package]="dpkg-dev file"
   [fuzz]="clang libclang-rt-14-dev"
 )
 

@@ -1,8 +1,13 @@
 #!/usr/bin/env python3
 """Draws the application icon once: 32 x 32, 16 colours, a grey picture with a turned red square.
-Writes app/icon.xpm (used by the program) and, with ImageMagick, app/icon.ico (Windows builds)."""
+Writes app/icon.xpm (used by the program) and, with ImageMagick, app/icon.ico (Windows builds) and
+the desktop's icon theme copies in app/icons/hicolor: the same pixels doubled to 64, 128 and 256
+(each pixel a square block, so they stay crisp) and as an SVG of one square per pixel."""
 import math
+import os
 import subprocess
+
+APP_ID = "org.affinedemo.AffineDemo"
 
 SIZE = 32
 GREYS = [(i * 17, i * 17, i * 17) for i in range(14)]   # 14 greys ...
@@ -35,6 +40,31 @@ def main():
     subprocess.run(["convert", "app/icon.xpm", "-colors", "16", "-type", "Palette",
                     "BMP3:/tmp/icon16.bmp"], check=True)
     subprocess.run(["convert", "/tmp/icon16.bmp", "app/icon.ico"], check=True)
+    write_theme_icons()
+
+
+def write_theme_icons():
+    for size in (32, 64, 128, 256):
+        folder = f"app/icons/hicolor/{size}x{size}/apps"
+        os.makedirs(folder, exist_ok=True)
+        subprocess.run(["convert", "app/icon.xpm", "-filter", "point", "-resize", f"{size}x{size}",
+                        "-strip", f"PNG32:{folder}/{APP_ID}.png"], check=True)
+    folder = "app/icons/hicolor/scalable/apps"
+    os.makedirs(folder, exist_ok=True)
+    squares = []
+    for y in range(SIZE):
+        x = 0
+        while x < SIZE:  # one rectangle for each run of a colour along a row
+            key, end = pixel(x, y), x
+            while end < SIZE and pixel(end, y) == key:
+                end += 1
+            r, g, b = COLOURS[key]
+            squares.append(f'<rect x="{x}" y="{y}" width="{end - x}" height="1" fill="#{r:02X}{g:02X}{b:02X}"/>')
+            x = end
+    with open(f"{folder}/{APP_ID}.svg", "w") as f:
+        f.write(f'<svg xmlns="http://www.w3.org/2000/svg" width="{SIZE}" height="{SIZE}" '
+                f'viewBox="0 0 {SIZE} {SIZE}" shape-rendering="crispEdges">\n')
+        f.write("\n".join(squares) + "\n</svg>\n")
 
 
 if __name__ == "__main__":

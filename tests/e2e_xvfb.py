@@ -2,10 +2,11 @@
 """Starts the real program on a virtual X server, works its track bars with real key presses,
 and checks screenshots of the window against values computed here from the picture file.
 
-usage: e2e_xvfb.py PROGRAM PICTURE.bmp SCREENSHOT_DIR [SCALE]
+usage: e2e_xvfb.py PROGRAM PICTURE.bmp SCREENSHOT_DIR [SCALE] [-- PROGRAM_ARGUMENTS...]
 
 With SCALE (QT_SCALE_FACTOR, a whole number), every pixel of the picture and of the preview must
-show as a SCALE x SCALE block of one colour.
+show as a SCALE x SCALE block of one colour. The program takes no command line: given arguments
+(say -reverse, -stylesheet, -platform), it must behave exactly as without them.
 """
 import os
 import subprocess
@@ -16,8 +17,11 @@ from Xlib import X, display, protocol
 
 from e2e_common import RED, Picture, Screenshot, outline_corners
 
-PROGRAM, PICTURE, OUT = sys.argv[1:4]
-SCALE = int(sys.argv[4]) if len(sys.argv) > 4 else 1
+ARGS = sys.argv[1:sys.argv.index("--")] if "--" in sys.argv else sys.argv[1:]
+PROGRAM_ARGUMENTS = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
+PROGRAM, PICTURE, OUT = ARGS[0:3]
+SCALE = int(ARGS[3]) if len(ARGS) > 3 else 1
+MAGENTA = (255, 0, 255)  # what a style sheet given on the command line would paint
 VIEW = (4, 20)       # the source view's place in the window
 PREVIEW = (404, 324)  # the preview's place in the window
 PIC = Picture(PICTURE)
@@ -48,7 +52,7 @@ class Session:
         self.env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8",
                         QT_SCALE_FACTOR=str(SCALE))
         self.env.pop("WAYLAND_DISPLAY", None)
-        self.program = subprocess.Popen([PROGRAM], env=self.env)
+        self.program = subprocess.Popen([PROGRAM, *PROGRAM_ARGUMENTS], env=self.env)
         self.window = self.xdotool("search", "--sync", "--onlyvisible", "--name", "^Form1$").split()[0]
         geometry = self.xdotool("getwindowgeometry", "--shell", self.window)
         values = dict(line.split("=") for line in geometry.split())
@@ -124,6 +128,9 @@ def compare(pixel, params, tolerance):
     for x, y in outline_corners(*params):
         if 0 <= x < 360 and 0 <= y < 480 and shown(pixel, VIEW, x, y) != RED:
             errors.append(f"outline corner ({x},{y}) is {shown(pixel, VIEW, x, y)}, expected red")
+    band = shown(pixel, (0, 0), 1, 1)  # the border band round the client area
+    if band is None or band == MAGENTA:
+        errors.append(f"the window's own colour is {band}")
     # Every pixel of the view is the picture's own grey or the outline's red.
     for y in range(480):
         for x in range(360):
@@ -135,7 +142,7 @@ def compare(pixel, params, tolerance):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    print(f"scale {SCALE}")
+    print(f"scale {SCALE}, arguments {PROGRAM_ARGUMENTS}")
     session = Session()
     ok = True
     try:

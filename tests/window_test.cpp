@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QAccessible>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QSlider>
 #include <QTest>
@@ -62,7 +64,7 @@ const TComponent Components[] = {
     {"Label5", "QLabel", 384, 80, 7, 15, "Y", false},
     {"Label6", "QLabel", 368, 128, 72, 12, "回転角度(度)", true},
     {"Label7", "QLabel", 368, 200, 36, 12, "拡大率", true},
-    {"Label8", "QLabel", 368, 272, 144, 36,
+    {"Label8", "QLabel", 368, 272, 144, -1,  // as tall as its wrapped lines: see its own test
      "左の図で枠に囲まれた範囲の画像を、上で指定したパラメータで変換したもの", true},
     {"PaintBox1", "Affine::TPaintBox", 400, 320, 64, 64, nullptr, false},
     {"Label9", "QLabel", 408, 56, -1, 15, nullptr, false},
@@ -98,8 +100,10 @@ TEST_F(FormTest, NineteenComponentsInCreationOrderAndPlace)
         EXPECT_EQ(W->objectName(), C.Name);  // creation order is stacking order
         EXPECT_STREQ(W->metaObject()->className(), C.Kind);
         EXPECT_EQ(W->pos(), QPoint(C.Left + 4, C.Top + 4));
-        if (C.Width >= 0) {
+        if (C.Width >= 0 && C.Height >= 0) {
             EXPECT_EQ(W->size(), QSize(C.Width, C.Height));
+        } else if (C.Width >= 0) {
+            EXPECT_EQ(W->width(), C.Width);
         }
         if (auto* Label = qobject_cast<QLabel*>(W)) {
             if (C.Text) {
@@ -126,6 +130,31 @@ TEST_F(FormTest, CaptionsHaveGlyphsInTheirFaces)
                               .boundingRect(QRect(0, 0, 144, 1000), Qt::TextWordWrap, Form.Label8->text());
     EXPECT_LE(Wrapped.width(), 144);
     EXPECT_LE(Wrapped.height(), 3 * 15);
+}
+
+// The explanation's three lines are whole: drawn without any clip, as the label lays them out, no
+// glyph pixel falls below the label, and the label still ends above the preview.
+TEST_F(FormTest, ExplanationShowsItsThreeLinesWhole)
+{
+    QLabel& Label = *Form.Label8;
+    const QRect Text = Label.contentsRect();
+    QImage Ink(Text.width(), 4 * Text.height() + 64, QImage::Format_RGB32);
+    Ink.fill(Qt::white);
+    {
+        QPainter Painter(&Ink);
+        Painter.setFont(Label.font());
+        Painter.setPen(Qt::black);
+        Painter.drawText(QRect(QPoint(0, 0), Ink.size()), int(Label.alignment()) | Qt::TextWordWrap, Label.text());
+    }
+    int Lowest = -1;
+    for (int Y = 0; Y < Ink.height(); ++Y)
+        for (int X = 0; X < Ink.width(); ++X)
+            if (Ink.pixel(X, Y) != qRgb(255, 255, 255))
+                Lowest = Y;
+    ASSERT_GE(Lowest, 2 * QFontMetrics(Label.font()).lineSpacing());  // three lines were drawn
+    EXPECT_LT(Text.top() + Lowest, Label.height());
+    EXPECT_EQ(Label.width(), 144);
+    EXPECT_LE(Label.geometry().bottom(), Form.PaintBox1->geometry().top() - 1);
 }
 
 struct TTrackBarSetting {
@@ -396,6 +425,63 @@ TEST(EmbeddedPicture, IsTheCommittedEightBitGreyBmp)
     ASSERT_EQ(Loaded.format(), QImage::Format_Indexed8);
     for (int Y = 0; Y < 480; ++Y)
         ASSERT_EQ(std::memcmp(Loaded.constScanLine(Y), Picture().View().Row(Y), 360), 0) << "row " << Y;
+}
+
+struct TAccessibleTrackBar {
+    const char* TrackBar;
+    const char* Name;
+    const char* Marker;  // the caption or marker label tied to it
+    const char* Value;   // the value label tied to it
+};
+
+class AccessibleTrackBarTest : public FormTest, public testing::WithParamInterface<TAccessibleTrackBar> {};
+
+bool LabelledBy(QAccessibleInterface* Target, QWidget* Label)
+{
+    for (const auto& [Other, Relation] : Target->relations(QAccessible::Label))
+        if (Other->object() == Label)
+            return true;
+    return false;
+}
+
+TEST_P(AccessibleTrackBarTest, IsANamedSliderLabelledByItsCaptionAndValue)
+{
+    const TAccessibleTrackBar& C = GetParam();
+    auto* TrackBar = Form.findChild<QSlider*>(C.TrackBar);
+    QAccessibleInterface* Slider = QAccessible::queryAccessibleInterface(TrackBar);
+    ASSERT_NE(Slider, nullptr);
+    EXPECT_EQ(Slider->role(), QAccessible::Slider);
+    EXPECT_EQ(Slider->text(QAccessible::Name), QString::fromUtf8(C.Name));
+    EXPECT_TRUE(LabelledBy(Slider, Form.findChild<QLabel*>(C.Marker)));
+    EXPECT_TRUE(LabelledBy(Slider, Form.findChild<QLabel*>(C.Value)));
+
+    // A key press moves the slider, and the value a screen reader reads follows it.
+    const int Before = TrackBar->value();
+    TrackBar->setFocus();
+    QTest::keyClick(TrackBar, Qt::Key_Right);
+    ASSERT_NE(Slider->valueInterface(), nullptr);
+    EXPECT_EQ(TrackBar->value(), Before + 1);
+    EXPECT_EQ(Slider->valueInterface()->currentValue().toInt(), Before + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AccessibleTrackBarTest, testing::Values(
+    TAccessibleTrackBar{"TrackBar1", "平行移動 X", "Label4", "Label9"},
+    TAccessibleTrackBar{"TrackBar2", "平行移動 Y", "Label5", "Label10"},
+    TAccessibleTrackBar{"TrackBar3", "回転角度(度)", "Label6", "Label11"},
+    TAccessibleTrackBar{"TrackBar4", "拡大率", "Label7", "Label12"}),
+    [](const auto& Info) { return std::string(Info.param.TrackBar); });
+
+TEST_F(FormTest, ViewsAreGraphicsNamedByTheirLabels)
+{
+    for (auto [Box, Label] : {std::pair{Form.PaintBox2, Form.Label1}, std::pair{Form.PaintBox1, Form.Label8}}) {
+        SCOPED_TRACE(Box->objectName().toStdString());
+        QAccessibleInterface* View = QAccessible::queryAccessibleInterface(Box);
+        ASSERT_NE(View, nullptr);
+        EXPECT_EQ(View->role(), QAccessible::Graphic);
+        EXPECT_EQ(View->text(QAccessible::Name), Label->text());
+        EXPECT_FALSE(View->text(QAccessible::Description).isEmpty());
+        EXPECT_TRUE(LabelledBy(View, Label));
+    }
 }
 
 TEST(FormDestroy, ReleasesTheOwnedObjects)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "Accessibility.h"
 #include "HandlerErrors.h"
 #include "PainterCanvas.h"
 #include "QtRaster.h"
@@ -71,6 +72,9 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent)
     for (QLabel* Label : findChildren<QLabel*>())
         if (Label->font().family() != font().family())
             UsePixelFontSize(*Label);
+    // The explanation keeps its width and takes the height of its lines as the face wraps them.
+    Label8->resize(Label8->width(), Label8->heightForWidth(Label8->width()));
+    DescribeForScreenReaders(*this);
     move(192, 107);
     setFixedSize(size());  // sized to its components; they never move
     BindEvents();
