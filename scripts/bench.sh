@@ -3,8 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build bench
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DAFFINE_TESTS=OFF -DAFFINE_BENCH=ON
-cmake --build build-bench --target affine_bench
+cmake --preset bench
+cmake --build --preset bench
 QT_QPA_PLATFORM=offscreen build-bench/bench/affine_bench "$@"
 # The step once more on a screen scaled by 2, where every frame has four times the pixels.
 QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 build-bench/bench/affine_bench "$@"

@@ -5,9 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh fuzz
-CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DAFFINE_GUI=OFF -DAFFINE_TESTS=OFF -DAFFINE_FUZZ=ON
-cmake --build build-fuzz --target preview_fuzzer
+cmake --preset fuzz
+cmake --build --preset fuzz
 mkdir -p build-fuzz/corpus
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 build-fuzz/fuzz/preview_fuzzer -print_final_stats=1 "$@" build-fuzz/corpus fuzz/corpus

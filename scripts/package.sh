@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build package
-cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DAFFINE_TESTS=OFF
-cmake --build build-package --target affine-demo
+cmake --preset package
+cmake --build --preset package
 (cd build-package && cpack -G DEB)
 ls "$PWD"/build-package/affine-demo_*.deb

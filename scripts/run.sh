@@ -3,8 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DAFFINE_TESTS=OFF
-cmake --build build --target affine-demo
+cmake --preset release
+cmake --build --preset release
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "Built build/app/affine-demo, but there is no display to show its window on" \
        "(neither DISPLAY nor WAYLAND_DISPLAY is set). Start it from a desktop session." >&2

@@ -8,6 +8,8 @@
 #include "geometry/RotatePoints.h"
 #include "tests/RecordingCanvas.h"
 
+#include "tests/TestNames.h"
+
 using namespace Affine;
 
 namespace {
@@ -27,6 +29,8 @@ struct TruncCase {
     std::int32_t Expected;
 };
 
+void PrintTo(const TruncCase& C, std::ostream* Out) { *Out << C.Value << " -> " << C.Expected; }
+
 class TruncToInt32Test : public testing::TestWithParam<TruncCase> {};
 
 TEST_P(TruncToInt32Test, TruncatesTowardZeroOrGivesIndefinite)
@@ -41,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(Values, TruncToInt32Test,
                     TruncCase{2147483648.0, Indefinite}, TruncCase{-2147483649.0, Indefinite},
                     TruncCase{1e300, Indefinite}, TruncCase{-1e300, Indefinite},
                     TruncCase{Inf, Indefinite}, TruncCase{-Inf, Indefinite},
-                    TruncCase{Nan, Indefinite}));
+                    TruncCase{Nan, Indefinite}),
+    [](const auto& Info) { return NumberName(Info.param.Value); });
 
 TEST(PointExToPoint, TruncatesEachCoordinate)
 {
@@ -88,6 +93,11 @@ struct ScaleCase {
     TPointEx Expected;
 };
 
+void PrintTo(const ScaleCase& C, std::ostream* Out)
+{
+    *Out << "factor " << C.Factor << " -> (" << C.Expected.X << ", " << C.Expected.Y << ")";
+}
+
 class PointExScaleTest : public testing::TestWithParam<ScaleCase> {};
 
 TEST_P(PointExScaleTest, ScalesAboutTheCentre)
@@ -97,7 +107,8 @@ TEST_P(PointExScaleTest, ScalesAboutTheCentre)
 
 INSTANTIATE_TEST_SUITE_P(Factors, PointExScaleTest,
     testing::Values(ScaleCase{2, {-32, -32}}, ScaleCase{0.5, {16, 16}}, ScaleCase{0, {32, 32}},
-                    ScaleCase{-1, {64, 64}}));
+                    ScaleCase{-1, {64, 64}}),
+    [](const auto& Info) { return "By" + NumberName(Info.param.Factor); });
 
 TEST(PointExInPlace, ArgumentAndResultHoldTheNewPoint)
 {

@@ -73,6 +73,12 @@ struct TBlockCase {
     int AcceptedColumns, AcceptedRows;
 };
 
+void PrintTo(const TBlockCase& C, std::ostream* Out)
+{
+    *Out << "translation (" << C.MoveX << ", " << C.MoveY << "), " << C.AcceptedColumns << " x "
+         << C.AcceptedRows << " accepted";
+}
+
 class WholeTranslationTest : public testing::TestWithParam<TBlockCase> {};
 
 TEST_P(WholeTranslationTest, CopiesTheInvertedBlockAndLeavesRejectedPixels)
@@ -95,7 +101,10 @@ TEST_P(WholeTranslationTest, CopiesTheInvertedBlockAndLeavesRejectedPixels)
 INSTANTIATE_TEST_SUITE_P(Translations, WholeTranslationTest,
     testing::Values(TBlockCase{148, 208, 64, 64}, TBlockCase{0, 0, 64, 64},
                     TBlockCase{296, 416, 64, 64}, TBlockCase{330, 208, 30, 64},
-                    TBlockCase{148, 450, 64, 30}, TBlockCase{360, 480, 0, 0}));
+                    TBlockCase{148, 450, 64, 30}, TBlockCase{360, 480, 0, 0}),
+    [](const auto& Info) {
+        return "At" + std::to_string(Info.param.MoveX) + "x" + std::to_string(Info.param.MoveY);
+    });
 
 // One preview pixel sampled from a 4 x 4 picture at a chosen position, with chosen bytes.
 struct TPixelCase {
@@ -105,6 +114,8 @@ struct TPixelCase {
     std::uint8_t A, B, C, D;
     int Expected;         // -1: rejected
 };
+
+void PrintTo(const TPixelCase& C, std::ostream* Out) { *Out << C.Name; }
 
 class SinglePixelTest : public testing::TestWithParam<TPixelCase> {};
 

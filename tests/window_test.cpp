@@ -251,6 +251,8 @@ struct TChange {
     const char* Text;
 };
 
+void PrintTo(const TChange& C, std::ostream* Out) { *Out << C.TrackBar << " at " << C.Position; }
+
 class TrackBarChangeTest : public FormTest, public testing::WithParamInterface<TChange> {};
 
 TEST_P(TrackBarChangeTest, WritesOneParameterAndOneLabel)
@@ -335,6 +337,8 @@ struct TViewCase {
     const char* Name;
     int MoveX, MoveY;
 };
+
+void PrintTo(const TViewCase& C, std::ostream* Out) { *Out << C.Name; }
 
 class WholeTranslationViewTest : public FormTest, public testing::WithParamInterface<TViewCase> {};
 
@@ -433,6 +437,8 @@ struct TAccessibleTrackBar {
     const char* Marker;  // the caption or marker label tied to it
     const char* Value;   // the value label tied to it
 };
+
+void PrintTo(const TAccessibleTrackBar& C, std::ostream* Out) { *Out << C.TrackBar; }
 
 class AccessibleTrackBarTest : public FormTest, public testing::WithParamInterface<TAccessibleTrackBar> {};
 
