@@ -141,3 +141,63 @@ TEST(PreviewEquivalence, ExtremeParameters)
 }
 
 }  // namespace
+
+namespace {
+
+// Fast-path cells whose 255 - v lies just off a half, 2^-12 down to 2^-24 away (found by a search
+// over bytes and positions, with a quad-precision value of v). The single-precision pass errs by
+// up to some 2^-15 on such cells, so narrowing its decision band, or the double one, far enough to
+// change a byte fails here. See docs/exactness.md.
+struct TNearHalfCell {
+    int Below;            // 255 - v lies about 2^-Below from a half
+    std::uint8_t A, B, C, D;
+    double X, Y;          // where the one preview pixel lands: cell (10, 10)
+    int Expected;
+};
+
+void PrintTo(const TNearHalfCell& C, std::ostream* Out)
+{
+    *Out << "cell " << int(C.A) << "/" << int(C.B) << "/" << int(C.C) << "/" << int(C.D) << " at ("
+         << C.X << ", " << C.Y << ")";
+}
+
+class NearHalfCellTest : public testing::TestWithParam<TNearHalfCell> {};
+
+TEST_P(NearHalfCellTest, FastPathMatchesThePlainAlgorithm)
+{
+    const TNearHalfCell& C = GetParam();
+    std::vector<std::uint8_t> Source(16 * 16, 0);
+    Source[10 * 16 + 10] = C.A;
+    Source[10 * 16 + 11] = C.B;
+    Source[11 * 16 + 10] = C.C;
+    Source[11 * 16 + 11] = C.D;
+    TRotatePoints R;  // centre (0, 0), identity: the pixel lands on the translation
+    R.FMoveX = C.X;
+    R.FMoveY = C.Y;
+    std::uint8_t Fast = 0, Plain = 0;
+    RenderPreview(R, {Source.data(), 16, 16, 16}, {0, 0, 16, 16}, {&Fast, 1, 1, 1}, 1, 1);
+    PlainRenderPreview(R, {Source.data(), 16, 16, 16}, {0, 0, 16, 16}, {&Plain, 1, 1, 1}, 1, 1);
+    EXPECT_EQ(Plain, C.Expected);
+    EXPECT_EQ(Fast, Plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, NearHalfCellTest, testing::Values(
+    TNearHalfCell{12, 186, 121, 253, 34, 10.521340475728511, 10.572962268111876, 110},
+    TNearHalfCell{13, 20, 187, 82, 153, 10.467662983584315, 10.432661999115627, 149},
+    TNearHalfCell{14, 226, 137, 63, 79, 10.486321913613086, 10.412890656528642, 119},
+    TNearHalfCell{15, 2, 168, 32, 199, 10.080032563713472, 10.672025998082569, 220},
+    TNearHalfCell{16, 228, 116, 75, 39, 10.434660425299247, 10.523632932095721, 139},
+    TNearHalfCell{17, 68, 15, 47, 251, 10.054015575799337, 10.79195970969665, 195},
+    TNearHalfCell{18, 44, 1, 242, 97, 10.579917891023795, 10.961022936117562, 102},
+    TNearHalfCell{19, 30, 250, 231, 21, 10.104318274398503, 10.983392390787683, 49},
+    TNearHalfCell{20, 70, 188, 252, 184, 10.013161001728859, 10.963213716018302, 11},
+    TNearHalfCell{20, 148, 4, 7, 228, 10.877645876848618, 10.846885113554274, 81},
+    TNearHalfCell{21, 165, 29, 17, 227, 10.912247104541512, 10.975710133621821, 51},
+    TNearHalfCell{22, 164, 56, 100, 246, 10.945691505181259, 10.815153705824791, 50},
+    TNearHalfCell{23, 51, 15, 82, 248, 10.574890393003884, 10.925698605519049, 88},
+    TNearHalfCell{24, 71, 37, 255, 232, 10.08068152470053, 10.88834115214522, 22}),
+    [](const auto& Info) {
+        return "TwoToMinus" + std::to_string(Info.param.Below) + "Off" + std::to_string(Info.param.Expected);
+    });
+
+}  // namespace

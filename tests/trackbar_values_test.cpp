@@ -39,17 +39,5 @@ TEST(ScaleFromPosition, NearestDoubleToPositionOverTen)
     EXPECT_EQ(ScaleFromPosition(100), 10.0);
 }
 
-TEST(LabelTexts, DecimalAndScalePattern)
-{
-    EXPECT_EQ(DecimalText(0), "0");
-    EXPECT_EQ(DecimalText(148), "148");
-    EXPECT_EQ(DecimalText(360), "360");
-    EXPECT_EQ(ScaleText(1, "."), "0.10");
-    EXPECT_EQ(ScaleText(10, "."), "1.00");
-    EXPECT_EQ(ScaleText(25, "."), "2.50");
-    EXPECT_EQ(ScaleText(100, "."), "10.00");
-    EXPECT_EQ(ScaleText(10, ","), "1,00");
-    EXPECT_EQ(ScaleText(0, "."), "0.00");
-}
 
 }  // namespace

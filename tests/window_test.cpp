@@ -490,6 +490,34 @@ TEST_F(FormTest, ViewsAreGraphicsNamedByTheirLabels)
     }
 }
 
+// A value label is exactly as wide as its text: it shrinks below its stored width and grows again.
+TEST_F(FormTest, ValueLabelShrinksAndGrowsWithItsText)
+{
+    QLabel& Label = *Form.Label9;
+    const auto Needed = [&](const char* Text) { return Label.fontMetrics().horizontalAdvance(Text); };
+    Form.TrackBar1->setValue(0);
+    EXPECT_EQ(Label.width(), Needed("0"));
+    EXPECT_LT(Label.width(), 38);
+    Form.TrackBar1->setValue(360);
+    EXPECT_EQ(Label.width(), Needed("360"));
+    Form.TrackBar1->setValue(7);
+    EXPECT_EQ(Label.width(), Needed("7"));
+    EXPECT_EQ(Label.x(), 412);
+}
+
+TEST(LabelTexts, DecimalAndScalePattern)
+{
+    EXPECT_EQ(DecimalCaption(0), "0");
+    EXPECT_EQ(DecimalCaption(148), "148");
+    EXPECT_EQ(DecimalCaption(360), "360");
+    EXPECT_EQ(ScaleCaption(1, "."), "0.10");
+    EXPECT_EQ(ScaleCaption(10, "."), "1.00");
+    EXPECT_EQ(ScaleCaption(25, "."), "2.50");
+    EXPECT_EQ(ScaleCaption(100, "."), "10.00");
+    EXPECT_EQ(ScaleCaption(10, ","), "1,00");
+    EXPECT_EQ(ScaleCaption(0, "."), "0.00");
+}
+
 TEST(FormDestroy, ReleasesTheOwnedObjects)
 {
     TForm1 Form;

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QPainter>
 
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -41,6 +42,26 @@ void DrawPicture(QImage& Target, const QImage& Picture)
     QPainter(&Target).drawImage(QPoint(0, 0), Picture);
 }
 
+// What each track bar drives, in the order in which the sender is compared: its value label, the
+// transformer's parameter, and how its position becomes the parameter and the label's text.
+struct TTrackBarRole {
+    QSlider* Ui::TForm1::*TrackBar;
+    QLabel* Ui::TForm1::*Label;
+    double TRotatePoints::*Parameter;
+    double (*Value)(int Position);
+    QString (*Caption)(int Position);
+};
+
+double Translation(int Position) { return Position; }
+QString UserScaleCaption(int Position) { return ScaleCaption(Position, DecimalSeparator()); }
+
+const TTrackBarRole TrackBarRoles[] = {
+    {&Ui::TForm1::TrackBar1, &Ui::TForm1::Label9, &TRotatePoints::FMoveX, Translation, DecimalCaption},
+    {&Ui::TForm1::TrackBar2, &Ui::TForm1::Label10, &TRotatePoints::FMoveY, Translation, DecimalCaption},
+    {&Ui::TForm1::TrackBar3, &Ui::TForm1::Label11, &TRotatePoints::FAngle, AngleFromPosition, DecimalCaption},
+    {&Ui::TForm1::TrackBar4, &Ui::TForm1::Label12, &TRotatePoints::FScale, ScaleFromPosition, UserScaleCaption},
+};
+
 }  // namespace
 
 QList<QRgb> InvertedGreyPalette()
@@ -52,6 +73,16 @@ QList<QRgb> InvertedGreyPalette()
 }
 
 QString DecimalSeparator() { return QLocale::system().decimalPoint(); }
+
+QString DecimalCaption(int Position) { return QString::number(Position); }
+
+QString ScaleCaption(int Position, const QString& Separator)
+{
+    // The quotient has one decimal place, so its text follows from the integer alone.
+    const int Magnitude = std::abs(Position);
+    return (Position < 0 ? QStringLiteral("-") : QString()) + QString::number(Magnitude / 10) + Separator +
+           QString::number(Magnitude % 10) + QLatin1Char('0');
+}
 
 void SetCaption(QLabel& Label, const QString& Text)
 {
@@ -119,16 +150,10 @@ void TForm1::FormCreate(QObject*)
 
     FRotatePoints = std::make_unique<TRotatePoints>();
     FRotatePoints->SetRect({0, 0, PaintBox1->width(), PaintBox1->height()});
-    FRotatePoints->FMoveX = TrackBar1->value();
-    FRotatePoints->FMoveY = TrackBar2->value();
-    FRotatePoints->FAngle = AngleFromPosition(TrackBar3->value());
-    FRotatePoints->FScale = ScaleFromPosition(TrackBar4->value());
-
-    SetCaption(*Label9, QString::fromStdString(DecimalText(TrackBar1->value())));
-    SetCaption(*Label10, QString::fromStdString(DecimalText(TrackBar2->value())));
-    SetCaption(*Label11, QString::fromStdString(DecimalText(TrackBar3->value())));
-    SetCaption(*Label12, QString::fromStdString(
-                             ScaleText(TrackBar4->value(), DecimalSeparator().toStdString())));
+    for (const TTrackBarRole& Role : TrackBarRoles)  // the four parameters, then the four labels
+        FRotatePoints.get()->*Role.Parameter = Role.Value((this->*Role.TrackBar)->value());
+    for (const TTrackBarRole& Role : TrackBarRoles)
+        SetCaption(*(this->*Role.Label), Role.Caption((this->*Role.TrackBar)->value()));
 }
 
 void TForm1::FormDestroy(QObject*)
@@ -143,19 +168,14 @@ void TForm1::TrackBar1Change(QObject* Sender)
     Fault("TrackBar1Change");
     if (!FRotatePoints)  // the create handler failed before making it
         throw std::runtime_error("The transformer was not created.");
-    if (Sender == TrackBar1) {
-        FRotatePoints->FMoveX = TrackBar1->value();
-        SetCaption(*Label9, QString::fromStdString(DecimalText(TrackBar1->value())));
-    } else if (Sender == TrackBar2) {
-        FRotatePoints->FMoveY = TrackBar2->value();
-        SetCaption(*Label10, QString::fromStdString(DecimalText(TrackBar2->value())));
-    } else if (Sender == TrackBar3) {
-        FRotatePoints->FAngle = AngleFromPosition(TrackBar3->value());
-        SetCaption(*Label11, QString::fromStdString(DecimalText(TrackBar3->value())));
-    } else if (Sender == TrackBar4) {
-        FRotatePoints->FScale = ScaleFromPosition(TrackBar4->value());
-        SetCaption(*Label12, QString::fromStdString(
-                                 ScaleText(TrackBar4->value(), DecimalSeparator().toStdString())));
+    // The first track bar that is the sender, in the table's order, writes its parameter and label.
+    for (const TTrackBarRole& Role : TrackBarRoles) {
+        QSlider* TrackBar = this->*Role.TrackBar;
+        if (Sender != TrackBar)
+            continue;
+        FRotatePoints.get()->*Role.Parameter = Role.Value(TrackBar->value());
+        SetCaption(*(this->*Role.Label), Role.Caption(TrackBar->value()));
+        break;
     }
     PaintBox2->Repaint();
 }

@@ -51,6 +51,11 @@ private:
 void SetCaption(QLabel& Label, const QString& Text);
 // The user's decimal separator, from the system locale.
 QString DecimalSeparator();
+// A position as its label shows it: in decimal, without grouping.
+QString DecimalCaption(int Position);
+// Tenths as the scale's label shows them: position / 10 with at least one digit before the
+// separator and exactly two after it (0.10, 10.00).
+QString ScaleCaption(int Position, const QString& Separator);
 // 256 entries, entry i = (255 - i, 255 - i, 255 - i): the preview stores 255 - v.
 QList<QRgb> InvertedGreyPalette();
 

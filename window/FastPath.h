@@ -1,0 +1,101 @@
+// The fast path of the preview resampling: its plan (where a pixel can be decided without the
+// exact algorithm) and its row kernel. Why each margin and band is wide enough, and how far each
+// could shrink before a byte changes, is derived in docs/exactness.md.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "geometry/RotatePoints.h"
+
+namespace Affine {
+
+// Where the fast path may decide a pixel alone, per axis.
+struct TAxisPlan {
+    double FastLo, FastHi;      // fast cells: all four neighbours inside, position accepted
+    double RejectLo, RejectHi;  // at or beyond these the position is surely rejected
+
+    TAxisPlan(int AcceptLo, int AcceptHi, int SourceSize, double Margin)
+        : FastLo(AcceptLo + Margin), FastHi(std::min(AcceptHi, SourceSize - 1) - Margin),
+          // An accepted position truncates into [AcceptLo, AcceptHi): it lies in (AcceptLo - 1, AcceptHi).
+          RejectLo(AcceptLo - 1 - Margin), RejectHi(AcceptHi + Margin)
+    {
+    }
+};
+
+struct TFastPlan {
+    bool Usable = false;
+    double Margin = 0;
+    double DecidedBelow = 0;  // a double 255 - v this close to an integer decides the byte
+    // P = (ColumnX[c] + RowX[r], ColumnY[c] + RowY[r]), the affine map in doubles.
+    double XPerColumn = 0, XPerRow = 0, YPerColumn = 0, YPerRow = 0, X0 = 0, Y0 = 0;
+    double CenterX = 0, CenterY = 0;
+};
+
+// Usable when every magnitude met stays below 2^22 (docs/exactness.md, "Where it applies").
+TFastPlan PlanFastPath(const TRotatePoints& R, const TSinCos& SC, int Width, int Height);
+
+// Rounds |T| < 2^51 (double) or 2^22 (float) to the nearest integer, ties to even, in the
+// default rounding mode; exact without -ffast-math, which the build never uses.
+inline double RoundNearest(double T)
+{
+    constexpr double Shift = 0x1.8p52;
+    return (T + Shift) - Shift;
+}
+
+inline float RoundNearest(float T)
+{
+    constexpr float Shift = 0x1.8p23f;
+    return (T + Shift) - Shift;
+}
+
+// The interpolated 255 - v of a fast cell, in doubles.
+inline double InvertedGrey(double Fx, double Fy, std::int32_t A, std::int32_t B, std::int32_t C, std::int32_t D)
+{
+    const double Upper = A + Fx * double(B - A);
+    const double Lower = C + Fx * double(D - C);
+    return 255.0 - (Upper + Fy * (Lower - Upper));
+}
+
+// Per-column scratch for one row, reused by every row of a call: one allocation. Its pointers
+// point into its own storage, so it is neither copied nor moved.
+class TRowScratch {
+public:
+    explicit TRowScratch(int Width);
+    TRowScratch(const TRowScratch&) = delete;
+    TRowScratch& operator=(const TRowScratch&) = delete;
+
+    float* Fx;                 // the fractions of the position, in single precision
+    float* Fy;
+    std::int32_t* Offset;      // of the cell's pixel A from the source's row 0
+    std::int32_t* Cells;       // the four neighbours, one byte each: A, B, C, D from the lowest
+    std::int32_t* Undecided;   // 1 where the single-precision pass left the pixel to the doubles
+
+private:
+    std::vector<float> FFractions;
+    std::vector<std::int32_t> FInts;
+};
+
+struct TRowInput {
+    const double* ColumnX;
+    const double* ColumnY;
+    double RowX, RowY;
+    const std::uint8_t* Source;  // row 0 of the source
+    std::int32_t Stride;
+};
+
+// The fast path over the columns [First, Last) of one row, all of them fast cells, in passes
+// simple enough for the compiler to vectorise: positions and cells, the four neighbours, then
+// interpolation and rounding in single precision. Returns whether any pixel is left undecided.
+bool FastRow(const TRowInput& In, int First, int Last, TRowScratch& S, std::uint8_t* __restrict Out);
+
+struct TSpan {
+    int First, Last;
+};
+
+// The columns whose position along one axis, Column[c] + Offset, lies in [Lo, Hi). Each position
+// is a rounded monotone function of the column, so the columns form one interval.
+TSpan ColumnsWithin(const double* Column, double Offset, double Lo, double Hi, int Width);
+
+}  // namespace Affine
