@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "tests/ScreenPixels.h"
+#include "window/FaultInjection.h"
 #include "window/Form1.h"
 
 using namespace Affine;
@@ -58,10 +59,10 @@ protected:
         Form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
     }
-    void TearDown() override { TForm1::FaultHook = nullptr; }
+    void TearDown() override { FaultHook = nullptr; }
     static void FailIn(std::string Handler, std::string Message, int Times = 1)
     {
-        TForm1::FaultHook = [=, Left = Times](const char* Where) mutable {
+        FaultHook = [=, Left = Times](const char* Where) mutable {
             if (Where == Handler && Left > 0) {
                 --Left;
                 throw std::runtime_error(Message);
@@ -108,12 +109,12 @@ TEST_F(HandlerErrorTest, PaintHandlerErrorIsShownAndLaterPaintsWork)
 TEST(CreateHandlerError, WindowIsStillShownAndOnlyMadeObjectsAreFreed)
 {
     TErrorBoxes Boxes;
-    TForm1::FaultHook = [](const char* Where) {
+    FaultHook = [](const char* Where) {
         if (std::string_view(Where) == "FormCreate")
             throw std::runtime_error("Not enough storage is available to process this command.");
     };
     TForm1 Form;
-    TForm1::FaultHook = nullptr;
+    FaultHook = nullptr;
     EXPECT_NE(Form.PreviewBitmap(), nullptr);  // made before the error
     EXPECT_EQ(Form.ViewBitmap(), nullptr);
     EXPECT_EQ(Form.RotatePoints(), nullptr);

@@ -14,11 +14,11 @@
 #include <cstring>
 #include <numbers>
 
-#include "tests/BmpFile.h"
 #include "tests/ScreenPixels.h"
 #include "window/Form1.h"
 #include "window/Image.h"
 #include "window/PaintBox.h"
+#include "window/QtRaster.h"
 #include "window/RenderPreview.h"
 #include "window/TrackBarValues.h"
 
@@ -26,9 +26,10 @@ using namespace Affine;
 
 namespace {
 
-const TBmpFile& Picture()
+// The committed picture file, read by Qt: 8 bits a pixel, row 0 at the top.
+const QImage& Picture()
 {
-    static const TBmpFile File = ReadBmpFile(AFFINE_SOURCE_DIR "/window/resources/picture.bmp");
+    static const QImage File(QStringLiteral(AFFINE_SOURCE_DIR "/window/resources/picture.bmp"));
     return File;
 }
 
@@ -331,7 +332,7 @@ TEST_F(FormTest, EveryNotificationRepaintsBothViewsAtOnce)
 }
 
 // The expected screen colour of a preview pixel that samples the picture at a whole position.
-QRgb PictureGrey(int X, int Y) { int V = Picture().Pixel(X, Y); return qRgb(V, V, V); }
+QRgb PictureGrey(int X, int Y) { int V = Picture().pixelIndex(X, Y); return qRgb(V, V, V); }
 
 struct TViewCase {
     const char* Name;
@@ -384,7 +385,7 @@ TEST_F(FormTest, RotatedPreviewIsTheResampledBytesShownUnchanged)
     R.FAngle = AngleFromPosition(37);
     R.FScale = ScaleFromPosition(17);
     std::vector<std::uint8_t> Bytes(64 * 64, 0);
-    RenderPreview(R, Picture().View(), {0, 0, 360, 480}, {Bytes.data(), 64, 64, 64}, 64, 64);
+    RenderPreview(R, GreyView(Picture()), {0, 0, 360, 480}, {Bytes.data(), 64, 64, 64}, 64, 64);
 
     const QImage Shot = Screen();
     EXPECT_TRUE(ShowsPixels(Shot, *Form.PaintBox1, [&](int X, int Y) { return Grey(255 - Bytes[Y * 64 + X]); }));
@@ -428,7 +429,7 @@ TEST(EmbeddedPicture, IsTheCommittedEightBitGreyBmp)
     const QImage& Loaded = Form.Image1->Picture();
     ASSERT_EQ(Loaded.format(), QImage::Format_Indexed8);
     for (int Y = 0; Y < 480; ++Y)
-        ASSERT_EQ(std::memcmp(Loaded.constScanLine(Y), Picture().View().Row(Y), 360), 0) << "row " << Y;
+        ASSERT_EQ(std::memcmp(Loaded.constScanLine(Y), Picture().constScanLine(Y), 360), 0) << "row " << Y;
 }
 
 struct TAccessibleTrackBar {

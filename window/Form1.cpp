@@ -10,6 +10,9 @@
 
 #include "Accessibility.h"
 #include "HandlerErrors.h"
+#ifdef AFFINE_FAULT_INJECTION
+#include "FaultInjection.h"
+#endif
 #include "PainterCanvas.h"
 #include "QtRaster.h"
 #include "RenderPreview.h"
@@ -61,6 +64,15 @@ const TTrackBarRole TrackBarRoles[] = {
     {&Ui::TForm1::TrackBar3, &Ui::TForm1::Label11, &TRotatePoints::FAngle, AngleFromPosition, DecimalCaption},
     {&Ui::TForm1::TrackBar4, &Ui::TForm1::Label12, &TRotatePoints::FScale, ScaleFromPosition, UserScaleCaption},
 };
+
+// Where a test build injects a handler's error; nothing in the program's own build.
+void Fault([[maybe_unused]] const char* Where)
+{
+#ifdef AFFINE_FAULT_INJECTION
+    if (FaultHook)
+        FaultHook(Where);
+#endif
+}
 
 }  // namespace
 
@@ -116,14 +128,6 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent)
 TForm1::~TForm1()
 {
     RunHandler([this] { FormDestroy(this); });
-}
-
-void TForm1::Fault([[maybe_unused]] const char* Where)
-{
-#ifdef AFFINE_FAULT_INJECTION
-    if (FaultHook)
-        FaultHook(Where);
-#endif
 }
 
 void TForm1::BindEvents()

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 #include "geometry/RotatePoints.h"
@@ -32,15 +31,8 @@ public:
     const QImage* ViewBitmap() const { return FViewBitmap.get(); }
     const TRotatePoints* RotatePoints() const { return FRotatePoints.get(); }
 
-#ifdef AFFINE_FAULT_INJECTION
-    // Test builds only: called at the start of each handler (and inside the create handler after
-    // its first object), with the handler's name; whatever it throws is the handler's error.
-    static inline std::function<void(const char* Where)> FaultHook;
-#endif
-
 private:
     void BindEvents();
-    void Fault(const char* Where);
 
     std::unique_ptr<QImage> FPreviewBitmap;
     std::unique_ptr<QImage> FViewBitmap;

@@ -1,0 +1,7 @@
+#include "FaultInjection.h"
+
+namespace Affine {
+
+std::function<void(const char* Where)> FaultHook;
+
+}  // namespace Affine
