@@ -32,7 +32,7 @@ def start_xvfb():
     for number in range(100 + os.getpid() % 400, 1000):
         if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
             continue
-        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", f"{1024 * SCALE}x{768 * SCALE}x24",
+        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", f"{int(1024 * SCALE)}x{int(768 * SCALE)}x24",
                                    "-nolisten", "tcp"],
                                   stderr=subprocess.DEVNULL)
         for _ in range(100):
