@@ -77,3 +77,11 @@ class Screenshot:
                 return x, y
             start = at + 1
         return None
+
+
+def verdict(name, errors):
+    """Prints the errors and the closing line CTest's log is read by; returns the exit code."""
+    for error in errors:
+        print(error)
+    print(f"{name}: " + ("1 passed, 0 failed" if not errors else "0 passed, 1 failed"))
+    return 0 if not errors else 1

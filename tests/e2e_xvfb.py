@@ -15,7 +15,7 @@ import time
 
 from Xlib import X, display, protocol
 
-from e2e_common import RED, Picture, Screenshot, outline_corners
+from e2e_common import RED, Picture, Screenshot, outline_corners, verdict
 
 ARGS = sys.argv[1:sys.argv.index("--")] if "--" in sys.argv else sys.argv[1:]
 PROGRAM_ARGUMENTS = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
@@ -162,8 +162,7 @@ def main():
             ok = False
     finally:
         session.stop()
-    print("e2e: " + ("1 passed, 0 failed" if ok else "0 passed, 1 failed"))
-    return 0 if ok else 1
+    return verdict("e2e", [] if ok else ["the window did not show what it should (see above)"])
 
 
 if __name__ == "__main__":

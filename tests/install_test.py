@@ -14,6 +14,8 @@ import subprocess
 import sys
 import tempfile
 
+from e2e_common import verdict
+
 BUILD, E2E, PICTURE, OUT = sys.argv[1:5]
 APP_ID = "org.affinedemo.AffineDemo"
 EXPECTED = [
@@ -75,10 +77,7 @@ def main():
     errors = []
     check_install(errors)
     check_package(errors)
-    for error in errors:
-        print(error)
-    print("install: " + ("1 passed, 0 failed" if not errors else "0 passed, 1 failed"))
-    return 0 if not errors else 1
+    return verdict("install", errors)
 
 
 if __name__ == "__main__":

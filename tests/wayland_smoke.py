@@ -16,7 +16,7 @@ import sys
 import tempfile
 import time
 
-from e2e_common import Picture, Screenshot
+from e2e_common import Picture, Screenshot, verdict
 
 PROGRAM, WINDOW_TESTS, PICTURE, OUT = sys.argv[1:5]
 OUTPUT_SCALE = int(sys.argv[5])
@@ -103,10 +103,7 @@ def main():
         finally:
             weston.terminate()
             weston.wait(timeout=20)
-    for error in errors:
-        print(error)
-    print("wayland: " + ("1 passed, 0 failed" if not errors else "0 passed, 1 failed"))
-    return 0 if not errors else 1
+    return verdict("wayland", errors)
 
 
 if __name__ == "__main__":
