@@ -11,6 +11,7 @@
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -102,7 +103,8 @@ void BM_QPainter(benchmark::State& State, TTrackBarPositions Positions)
 
 // One notification of a track bar in the real window: the change handler, the source view's paint
 // and then the preview's. The window's next paint (the thumb and the value label) follows between
-// notifications, as the event loop runs it; with WithEventLoop it is timed as well.
+// notifications, as the event loop runs it; with WithEventLoop it is timed as well. Timed by hand:
+// pausing the benchmark's timer around the event loop would cost more than a paint.
 void BM_TrackBarStep(benchmark::State& State, bool WithEventLoop)
 {
     TForm1 Form;
@@ -114,12 +116,14 @@ void BM_TrackBarStep(benchmark::State& State, bool WithEventLoop)
     int Position = Form.TrackBar1->value();
     for (auto _ : State) {
         Position = Position == 148 ? 149 : 148;
+        const auto Start = std::chrono::steady_clock::now();
         Form.TrackBar1->setValue(Position);
+        if (WithEventLoop)
+            QCoreApplication::processEvents();
+        const std::chrono::duration<double> Elapsed = std::chrono::steady_clock::now() - Start;
+        State.SetIterationTime(Elapsed.count());
         if (!WithEventLoop)
-            State.PauseTiming();
-        QCoreApplication::processEvents();
-        if (!WithEventLoop)
-            State.ResumeTiming();
+            QCoreApplication::processEvents();
     }
 }
 
@@ -164,8 +168,8 @@ void Register()
     Aggregated(benchmark::RegisterBenchmark("qpainter/turned", BM_QPainter, Turned));
     Aggregated(benchmark::RegisterBenchmark("preview256/turned", BM_RenderPreview, Turned, 256));
     Aggregated(benchmark::RegisterBenchmark("preview1024/turned", BM_RenderPreview, Turned, 1024));
-    Aggregated(benchmark::RegisterBenchmark("step/trackbar", BM_TrackBarStep, false));
-    Aggregated(benchmark::RegisterBenchmark("step/trackbar_with_event_loop", BM_TrackBarStep, true));
+    Aggregated(benchmark::RegisterBenchmark("step/trackbar", BM_TrackBarStep, false)->UseManualTime());
+    Aggregated(benchmark::RegisterBenchmark("step/trackbar_with_event_loop", BM_TrackBarStep, true)->UseManualTime());
     Aggregated(benchmark::RegisterBenchmark("memcpy/two_frames", BM_FrameCopies, 1));
 }
 
@@ -175,7 +179,7 @@ void RegisterScaled()
     const auto Aggregated = [](benchmark::internal::Benchmark* B) {
         B->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
     };
-    Aggregated(benchmark::RegisterBenchmark("step2x/trackbar", BM_TrackBarStep, false));
+    Aggregated(benchmark::RegisterBenchmark("step2x/trackbar", BM_TrackBarStep, false)->UseManualTime());
     Aggregated(benchmark::RegisterBenchmark("memcpy2x/two_frames", BM_FrameCopies, 2));
 }
 

@@ -73,10 +73,10 @@ const TComponent Components[] = {
     {"Label11", "QLabel", 408, 176, -1, 15, nullptr, false},
     {"Label12", "QLabel", 408, 240, -1, 15, nullptr, false},
     {"PaintBox2", "Affine::TPaintBox", 0, 16, 360, 480, nullptr, false},
-    {"TrackBar1", "QSlider", 400, 32, 150, 17, nullptr, false},
-    {"TrackBar2", "QSlider", 400, 80, 150, 17, nullptr, false},
-    {"TrackBar3", "QSlider", 400, 152, 150, 17, nullptr, false},
-    {"TrackBar4", "QSlider", 400, 216, 150, 17, nullptr, false},
+    {"TrackBar1", "Affine::TTrackBar", 400, 32, 150, 17, nullptr, false},
+    {"TrackBar2", "Affine::TTrackBar", 400, 80, 150, 17, nullptr, false},
+    {"TrackBar3", "Affine::TTrackBar", 400, 152, 150, 17, nullptr, false},
+    {"TrackBar4", "Affine::TTrackBar", 400, 216, 150, 17, nullptr, false},
 };
 
 TEST_F(FormTest, WindowSettings)
@@ -331,6 +331,47 @@ TEST_F(FormTest, EveryNotificationRepaintsBothViewsAtOnce)
     EXPECT_EQ(Preview.Count, 4);
 }
 
+// Counts the paint events that reach a widget.
+class TPaintEvents : public QObject {
+public:
+    explicit TPaintEvents(QWidget* Widget) { Widget->installEventFilter(this); }
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        Count += Event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(FormTest, StepPaintsTheViewsAloneAndTheThumbAndLabelAtTheNextPaint)
+{
+    TPaintCounter View(Form.PaintBox2), Preview(Form.PaintBox1);
+    TPaintEvents Thumb(Form.TrackBar1), Label(Form.Label9);
+    QTest::keyClick(Form.TrackBar1, Qt::Key_Right);
+    EXPECT_EQ(View.Count, 1);
+    EXPECT_EQ(Preview.Count, 1);
+    EXPECT_EQ(Form.Label9->text(), "149");  // written before the views painted
+    EXPECT_EQ(Thumb.Count, 0);
+    EXPECT_EQ(Label.Count, 0);
+
+    QApplication::processEvents();  // the window's next paint
+    EXPECT_GE(Thumb.Count, 1);
+    EXPECT_GE(Label.Count, 1);
+    EXPECT_EQ(View.Count, 1);
+}
+
+TEST_F(FormTest, EndOfADragNotifiesWhereThePositionStays)
+{
+    TPaintCounter View(Form.PaintBox2);
+    Form.TrackBar2->setSliderDown(true);
+    EXPECT_EQ(View.Count, 0);
+    Form.TrackBar2->setSliderDown(false);  // released where it was pressed
+    EXPECT_EQ(View.Count, 1);
+    EXPECT_EQ(Form.RotatePoints()->FMoveY, 208.0);
+}
+
 // The expected screen colour of a preview pixel that samples the picture at a whole position.
 QRgb PictureGrey(int X, int Y) { int V = Picture().pixelIndex(X, Y); return qRgb(V, V, V); }
 
@@ -504,6 +545,24 @@ TEST_F(FormTest, ValueLabelShrinksAndGrowsWithItsText)
     Form.TrackBar1->setValue(7);
     EXPECT_EQ(Label.width(), Needed("7"));
     EXPECT_EQ(Label.x(), 412);
+}
+
+TEST_F(FormTest, ShrunkValueLabelLeavesNoTextBehind)
+{
+    QLabel& Label = *Form.Label9;
+    const QRect Wide(Label.pos(), QSize(Label.fontMetrics().horizontalAdvance("360"), Label.height()));
+    QTest::keyClick(Form.TrackBar1, Qt::Key_End);  // 360
+    QApplication::processEvents();
+    QTest::keyClick(Form.TrackBar1, Qt::Key_Home);  // 0
+    QApplication::processEvents();
+    const QImage Shown = Screen();
+    const qreal Scale = Shown.devicePixelRatio();
+    const QRgb Background = Form.palette().color(QPalette::Window).rgb();
+    int Stale = 0;
+    for (int Y = Wide.top(); Y <= Wide.bottom(); ++Y)
+        for (int X = Label.x() + Label.fontMetrics().horizontalAdvance("0") + 2; X <= Wide.right(); ++X)
+            Stale += Shown.pixel(QPoint(X, Y) * Scale) != Background;
+    EXPECT_EQ(Stale, 0);
 }
 
 TEST(LabelTexts, DecimalAndScalePattern)

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <cstdlib>
 #include <cstring>
@@ -48,7 +49,7 @@ void DrawPicture(QImage& Target, const QImage& Picture)
 // What each track bar drives, in the order in which the sender is compared: its value label, the
 // transformer's parameter, and how its position becomes the parameter and the label's text.
 struct TTrackBarRole {
-    QSlider* Ui::TForm1::*TrackBar;
+    TTrackBar* Ui::TForm1::*TrackBar;
     QLabel* Ui::TForm1::*Label;
     double TRotatePoints::*Parameter;
     double (*Value)(int Position);
@@ -102,10 +103,12 @@ void SetCaption(QLabel& Label, const QString& Text)
         return;
     Label.setText(Text);
     // The text's advance is what sizeHint() would give a one-line label, at a fraction of the cost.
+    // A fixed size, rather than a plain one, also spares every later change of text a request to
+    // lay out the window, which has no layout to redo.
     const QMargins Margins = Label.contentsMargins();
-    Label.resize(Label.fontMetrics().horizontalAdvance(Text) + Margins.left() + Margins.right() +
-                     2 * Label.margin(),
-                 Label.height());
+    Label.setFixedSize(Label.fontMetrics().horizontalAdvance(Text) + Margins.left() + Margins.right() +
+                           2 * Label.margin(),
+                       Label.height());
 }
 
 TForm1::TForm1(QWidget* Parent) : QWidget(Parent)
@@ -134,12 +137,8 @@ void TForm1::BindEvents()
 {
     PaintBox1->OnPaint = [this](QObject* Sender) { PaintBox1Paint(Sender); };
     PaintBox2->OnPaint = [this](QObject* Sender) { PaintBox2Paint(Sender); };
-    for (QSlider* TrackBar : {TrackBar1, TrackBar2, TrackBar3, TrackBar4}) {
-        const auto Change = [this, TrackBar] { RunHandler([&] { TrackBar1Change(TrackBar); }); };
-        // A change of position, and the end of a drag even where the position stays.
-        connect(TrackBar, &QSlider::valueChanged, this, Change);
-        connect(TrackBar, &QSlider::sliderReleased, this, Change);
-    }
+    for (TTrackBar* TrackBar : {TrackBar1, TrackBar2, TrackBar3, TrackBar4})
+        TrackBar->OnChange = [this](QObject* Sender) { RunHandler([&] { TrackBar1Change(Sender); }); };
 }
 
 void TForm1::FormCreate(QObject*)
@@ -173,12 +172,21 @@ void TForm1::TrackBar1Change(QObject* Sender)
     if (!FRotatePoints)  // the create handler failed before making it
         throw std::runtime_error("The transformer was not created.");
     // The first track bar that is the sender, in the table's order, writes its parameter and label.
+    // The label shows its new text at the window's next paint, as the thumb does; the repaint
+    // below paints the two views alone.
+    QLabel* Changed = nullptr;
+    const auto ShowLabelLater = qScopeGuard([&] {
+        if (Changed)
+            Changed->setUpdatesEnabled(true);  // schedules its paint
+    });
     for (const TTrackBarRole& Role : TrackBarRoles) {
-        QSlider* TrackBar = this->*Role.TrackBar;
+        TTrackBar* TrackBar = this->*Role.TrackBar;
         if (Sender != TrackBar)
             continue;
         FRotatePoints.get()->*Role.Parameter = Role.Value(TrackBar->value());
-        SetCaption(*(this->*Role.Label), Role.Caption(TrackBar->value()));
+        Changed = this->*Role.Label;
+        Changed->setUpdatesEnabled(false);
+        SetCaption(*Changed, Role.Caption(TrackBar->value()));
         break;
     }
     PaintBox2->Repaint();

@@ -1,0 +1,26 @@
+// A slider whose OnChange runs as the position changes, before the slider schedules the redraw of
+// its thumb: a handler that repaints views at once paints only those views, and the thumb follows
+// at the window's next paint. OnChange also runs at the end of a drag, where the position stays.
+#pragma once
+
+#include <QSlider>
+
+#include <functional>
+
+namespace Affine {
+
+class TTrackBar : public QSlider {
+    Q_OBJECT
+public:
+    explicit TTrackBar(QWidget* Parent = nullptr);
+
+    std::function<void(QObject* Sender)> OnChange;
+
+protected:
+    void sliderChange(SliderChange Change) override;
+
+private:
+    void Changed();
+};
+
+}  // namespace Affine
