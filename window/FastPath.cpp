@@ -81,7 +81,7 @@ TRowScratch::TRowScratch(int Width) : FFractions(2 * std::size_t(Width)), FInts(
 // The fast path over the columns [First, Last) of one row, all of them fast cells, in passes
 // simple enough for the compiler to vectorise: positions and cells, the four neighbours, then
 // interpolation and rounding in single precision. Returns whether any pixel is left undecided.
-__attribute__((target_clones("avx2", "default")))
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 bool FastRow(const TRowInput& In, int First, int Last, TRowScratch& S, std::uint8_t* __restrict Out)
 {
     const double* __restrict ColumnX = In.ColumnX;
