@@ -6,7 +6,6 @@
 #include <QScopeGuard>
 
 #include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 
 #include "Accessibility.h"
@@ -34,13 +33,17 @@ void UsePixelFontSize(QWidget& Widget)
     }
 }
 
-// Draws Picture at the top-left corner of Target. Where both have the same layout that is one
-// block copy, without a painter's setup and its copy row by row.
+// Draws Picture at the top-left corner of Target. An 8-bit picture of Target's size goes through
+// its colour table row by row, without a painter's setup and its conversion.
 void DrawPicture(QImage& Target, const QImage& Picture)
 {
-    if (Target.format() == Picture.format() && Target.size() == Picture.size() &&
-        Target.bytesPerLine() == Picture.bytesPerLine()) {
-        std::memcpy(Target.bits(), Picture.constBits(), std::size_t(Picture.sizeInBytes()));
+    if (Picture.format() == QImage::Format_Indexed8 && Target.format() == QImage::Format_RGB32 &&
+        Target.size() == Picture.size()) {
+        const TColourTable Table = ColourTableOf(Picture);
+        uchar* Rows = Target.bits();
+        for (int Y = 0; Y < Picture.height(); ++Y)
+            ExpandRow(Table, Picture.constScanLine(Y),
+                      reinterpret_cast<QRgb*>(Rows + qsizetype(Y) * Target.bytesPerLine()), Picture.width());
         return;
     }
     QPainter(&Target).drawImage(QPoint(0, 0), Picture);
@@ -197,7 +200,7 @@ void TForm1::PaintBox2Paint(QObject*)
     Fault("PaintBox2Paint");
     if (!FViewBitmap || !FRotatePoints)
         return;  // the create handler failed before making them
-    DrawPicture(*FViewBitmap, Image1->DisplayPicture());
+    DrawPicture(*FViewBitmap, Image1->Picture());
     {
         QPainter Canvas(FViewBitmap.get());
         FRotatePoints->CalcCenter();

@@ -10,14 +10,13 @@ void TImage::SetPictureResource(const QString& Resource)
 {
     FResource = Resource;
     FPicture = QImage(Resource);
-    FDisplayPicture = FPicture.convertToFormat(QImage::Format_RGB32);
     if (!FPicture.isNull())
         resize(FPicture.size());
 }
 
 void TImage::paintEvent(QPaintEvent*)
 {
-    QPainter(this).drawImage(0, 0, FDisplayPicture);
+    QPainter(this).drawImage(0, 0, FPicture);
 }
 
 }  // namespace Affine

@@ -15,9 +15,6 @@ public:
     explicit TImage(QWidget* Parent = nullptr);
 
     const QImage& Picture() const { return FPicture; }
-    // The same picture in the display's 32-bit format, converted once: drawing it is a plain copy,
-    // where the 8-bit picture would go through its colour table at every paint.
-    const QImage& DisplayPicture() const { return FDisplayPicture; }
     QString PictureResource() const { return FResource; }
     void SetPictureResource(const QString& Resource);
 
@@ -27,7 +24,6 @@ protected:
 private:
     QString FResource;
     QImage FPicture;
-    QImage FDisplayPicture;
 };
 
 }  // namespace Affine

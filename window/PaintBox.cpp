@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "HandlerErrors.h"
+#include "QtRaster.h"
 
 namespace Affine {
 
@@ -20,19 +21,18 @@ std::deque<QPointer<TPaintBox>> AskedDuringPaint;  // to paint once the current 
 
 // One row of Frame from one row of Image, each pixel repeated Scale times; an 8-bit pixel goes
 // through Table.
-void ScaleRow(const QImage& Image, int Y, const QRgb* Table, int Scale, QRgb* __restrict Out)
+void ScaleRow(const QImage& Image, int Y, const TColourTable& Table, int Scale, QRgb* __restrict Out)
 {
     const int Width = Image.width();
     if (Image.format() == QImage::Format_Indexed8) {
         const uchar* In = Image.constScanLine(Y);
         if (Scale == 1) {
-            for (int X = 0; X < Width; ++X)
-                Out[X] = Table[In[X]];
+            ExpandRow(Table, In, Out, Width);
             return;
         }
         for (int X = 0; X < Width; ++X)
             for (int K = 0; K < Scale; ++K)
-                Out[X * Scale + K] = Table[In[X]];
+                Out[X * Scale + K] = Table.Entries[In[X]];
         return;
     }
     const auto* __restrict In = reinterpret_cast<const QRgb*>(Image.constScanLine(Y));
@@ -74,11 +74,7 @@ void TPaintBox::BlockTransfer(const QImage& Image)
     if (FFrame.size() != Size)
         FFrame = QImage(Size, QImage::Format_RGB32);
     FFrame.setDevicePixelRatio(Scale);
-    QRgb Table[256] = {};
-    const QList<QRgb> Colours = Image.colorTable();
-    std::copy_n(Colours.constBegin(), std::min<qsizetype>(Colours.size(), 256), Table);
-    for (QRgb& Entry : Table)
-        Entry |= 0xFF000000u;
+    const TColourTable Table = ColourTableOf(Image);
     const qsizetype RowBytes = qsizetype(Size.width()) * 4;
     uchar* Rows = FFrame.bits();
     for (int Y = 0; Y < Image.height(); ++Y) {

@@ -1,8 +1,9 @@
-// 8-bit QImages seen as the resampling core's raster views.
+// 8-bit QImages seen as the resampling core's raster views, and their colour tables.
 #pragma once
 
 #include <QImage>
 
+#include "ColourTable.h"
 #include "GreyRaster.h"
 
 namespace Affine {
@@ -15,6 +16,12 @@ inline TConstGreyRaster GreyView(const QImage& Image)
 inline TGreyRaster GreyView(QImage& Image)
 {
     return {Image.bits(), Image.width(), Image.height(), Image.bytesPerLine()};
+}
+
+inline TColourTable ColourTableOf(const QImage& Image)
+{
+    const QList<QRgb> Colours = Image.colorTable();
+    return MakeColourTable({Colours.constData(), std::size_t(Colours.size())});
 }
 
 }  // namespace Affine

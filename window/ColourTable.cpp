@@ -1,0 +1,43 @@
+#include "ColourTable.h"
+
+#include <algorithm>
+
+namespace Affine {
+
+namespace {
+
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+void ExpandLinear(std::uint32_t First, std::uint32_t Step, const std::uint8_t* __restrict In,
+                  std::uint32_t* __restrict Out, int Width)
+{
+    for (int X = 0; X < Width; ++X)
+        Out[X] = First + std::uint32_t(In[X]) * Step;
+}
+
+}  // namespace
+
+TColourTable MakeColourTable(std::span<const std::uint32_t> Colours)
+{
+    TColourTable Table{};
+    const std::size_t Count = std::min<std::size_t>(Colours.size(), 256);
+    std::copy_n(Colours.begin(), Count, Table.Entries);
+    for (std::uint32_t& Entry : Table.Entries)
+        Entry |= 0xFF000000u;
+    Table.Step = Table.Entries[1] - Table.Entries[0];
+    Table.Linear = true;
+    for (std::uint32_t I = 0; I < 256; ++I)
+        Table.Linear = Table.Linear && Table.Entries[I] == Table.Entries[0] + I * Table.Step;
+    return Table;
+}
+
+void ExpandRow(const TColourTable& Table, const std::uint8_t* In, std::uint32_t* Out, int Width)
+{
+    if (Table.Linear) {
+        ExpandLinear(Table.Entries[0], Table.Step, In, Out, Width);
+        return;
+    }
+    for (int X = 0; X < Width; ++X)
+        Out[X] = Table.Entries[In[X]];
+}
+
+}  // namespace Affine

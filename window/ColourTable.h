@@ -1,0 +1,22 @@
+// 8-bit pixels through a colour table into 32-bit ones, without a GUI toolkit. A grey ramp, rising
+// or inverted, is an arithmetic progression: its pixels expand by a multiply-add that the compiler
+// vectorises, where a lookup per pixel does not.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace Affine {
+
+struct TColourTable {
+    std::uint32_t Entries[256];  // 0xAARRGGBB, alpha opaque; entries the table lacks are black
+    bool Linear;                 // Entries[i] == Entries[0] + i * Step for every i, modulo 2^32
+    std::uint32_t Step;
+};
+
+TColourTable MakeColourTable(std::span<const std::uint32_t> Colours);
+
+// Out[x] = Table.Entries[In[x]] for x in [0, Width).
+void ExpandRow(const TColourTable& Table, const std::uint8_t* In, std::uint32_t* Out, int Width);
+
+}  // namespace Affine
