@@ -24,9 +24,10 @@ TColourTable MakeColourTable(std::span<const std::uint32_t> Colours)
     for (std::uint32_t& Entry : Table.Entries)
         Entry |= 0xFF000000u;
     Table.Step = Table.Entries[1] - Table.Entries[0];
-    Table.Linear = true;
+    bool Linear = true;  // checked without an early exit, so that the check vectorises
     for (std::uint32_t I = 0; I < 256; ++I)
-        Table.Linear = Table.Linear && Table.Entries[I] == Table.Entries[0] + I * Table.Step;
+        Linear &= Table.Entries[I] == Table.Entries[0] + I * Table.Step;
+    Table.Linear = Linear;
     return Table;
 }
 
