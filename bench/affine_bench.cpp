@@ -1,5 +1,5 @@
 // Speed of the resampling core against what a user would otherwise reach for, and of one whole
-// track-bar step in the real window against the copy it cannot avoid. Prints ratios of medians.
+// track-bar step in the real window against copies of whole frames. Prints ratios of medians.
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
@@ -105,9 +105,12 @@ void BM_QPainter(benchmark::State& State, TTrackBarPositions Positions)
 // and then the preview's. The window's next paint (the thumb and the value label) follows between
 // notifications, as the event loop runs it; with WithEventLoop it is timed as well. Timed by hand:
 // pausing the benchmark's timer around the event loop would cost more than a paint.
-void BM_TrackBarStep(benchmark::State& State, bool WithEventLoop)
+// The view sends the screen only the part around the old and the new outline, so the step costs
+// more the more of the view the outline spans; ScalePosition sets the scale's track bar.
+void BM_TrackBarStep(benchmark::State& State, bool WithEventLoop, int ScalePosition)
 {
     TForm1 Form;
+    Form.TrackBar4->setValue(ScalePosition);
     Form.show();
     if (!QTest::qWaitForWindowExposed(&Form)) {
         State.SkipWithError("window not exposed");
@@ -127,8 +130,9 @@ void BM_TrackBarStep(benchmark::State& State, bool WithEventLoop)
     }
 }
 
-// The least a step must do: move two frames of the source view's size in device pixels, 4 bytes
-// each (360 x 480 at scale 1, 720 x 960 at scale 2).
+// What a step would cost if it did nothing but move two frames of the source view's size in
+// device pixels, 4 bytes each (360 x 480 at scale 1, 720 x 960 at scale 2): a picture into a back
+// buffer and that onto the screen.
 void BM_FrameCopies(benchmark::State& State, int Scale)
 {
     const std::size_t Bytes = std::size_t(360 * Scale) * (480 * Scale) * 4;
@@ -168,8 +172,11 @@ void Register()
     Aggregated(benchmark::RegisterBenchmark("qpainter/turned", BM_QPainter, Turned));
     Aggregated(benchmark::RegisterBenchmark("preview256/turned", BM_RenderPreview, Turned, 256));
     Aggregated(benchmark::RegisterBenchmark("preview1024/turned", BM_RenderPreview, Turned, 1024));
-    Aggregated(benchmark::RegisterBenchmark("step/trackbar", BM_TrackBarStep, false)->UseManualTime());
-    Aggregated(benchmark::RegisterBenchmark("step/trackbar_with_event_loop", BM_TrackBarStep, true)->UseManualTime());
+    Aggregated(benchmark::RegisterBenchmark("step/trackbar", BM_TrackBarStep, false, 10)->UseManualTime());
+    Aggregated(benchmark::RegisterBenchmark("step/trackbar_with_event_loop", BM_TrackBarStep, true, 10)->UseManualTime());
+    // A square of side 448 about the view's middle: its outline spans the view's width.
+    Aggregated(benchmark::RegisterBenchmark("step/trackbar_outline_across_view", BM_TrackBarStep, false, 70)
+                   ->UseManualTime());
     Aggregated(benchmark::RegisterBenchmark("memcpy/two_frames", BM_FrameCopies, 1));
 }
 
@@ -179,7 +186,9 @@ void RegisterScaled()
     const auto Aggregated = [](benchmark::internal::Benchmark* B) {
         B->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
     };
-    Aggregated(benchmark::RegisterBenchmark("step2x/trackbar", BM_TrackBarStep, false)->UseManualTime());
+    Aggregated(benchmark::RegisterBenchmark("step2x/trackbar", BM_TrackBarStep, false, 10)->UseManualTime());
+    Aggregated(benchmark::RegisterBenchmark("step2x/trackbar_outline_across_view", BM_TrackBarStep, false, 70)
+                   ->UseManualTime());
     Aggregated(benchmark::RegisterBenchmark("memcpy2x/two_frames", BM_FrameCopies, 2));
 }
 

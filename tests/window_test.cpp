@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QTest>
 
+#include <cmath>
 #include <cstring>
 #include <numbers>
 
@@ -360,6 +361,45 @@ TEST_F(FormTest, StepPaintsTheViewsAloneAndTheThumbAndLabelAtTheNextPaint)
     EXPECT_GE(Thumb.Count, 1);
     EXPECT_GE(Label.Count, 1);
     EXPECT_EQ(View.Count, 1);
+}
+
+// A step sends the screen only the part of the view around the old and the new outline; what the
+// window then shows must be what a paint of the whole window shows, wherever the outline went.
+TEST_F(FormTest, AfterEachStepTheScreenIsWhatAWholePaintShows)
+{
+    struct TStep {
+        const char* Name;
+        QSlider* TrackBar;
+        int Position;
+    };
+    const TStep Steps[] = {
+        {"nudged right", Form.TrackBar1, 149},    {"jumped across the view", Form.TrackBar1, 5},
+        {"turned", Form.TrackBar3, 37},           {"grown past the view", Form.TrackBar4, 100},
+        {"shrunk to a dot", Form.TrackBar4, 1},   {"moved off the right", Form.TrackBar1, 360},
+        {"moved off the bottom", Form.TrackBar2, 480}, {"grown back into the view", Form.TrackBar4, 60},
+        {"back home", Form.TrackBar2, 208},
+    };
+    // The view's device pixels, rounded inwards at a fractional scale.
+    const double Scale = Form.devicePixelRatioF();
+    const QRect Logical = Form.PaintBox2->geometry();
+    const QRect View(QPoint(int(std::ceil(Logical.left() * Scale)), int(std::ceil(Logical.top() * Scale))),
+                     QPoint(int((Logical.left() + Logical.width()) * Scale) - 1,
+                            int((Logical.top() + Logical.height()) * Scale) - 1));
+    for (const TStep& Step : Steps) {
+        SCOPED_TRACE(Step.Name);
+        Step.TrackBar->setValue(Step.Position);
+        QApplication::processEvents();
+        const QImage AfterStep = Screen().copy(View);
+        Form.PaintBox2->repaint();
+        const QImage Whole = Screen().copy(View);
+        QRect Differs;  // reported on failure: where the step left the screen stale
+        for (int Y = 0; Y < Whole.height(); ++Y)
+            for (int X = 0; X < Whole.width(); ++X)
+                if (Whole.pixel(X, Y) != AfterStep.pixel(X, Y))
+                    Differs |= QRect(X, Y, 1, 1);
+        ASSERT_TRUE(Differs.isEmpty()) << "device pixels differ within (" << Differs.x() << ", " << Differs.y()
+                                       << ") " << Differs.width() << " x " << Differs.height();
+    }
 }
 
 TEST_F(FormTest, EndOfADragNotifiesWhereThePositionStays)

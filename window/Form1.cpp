@@ -49,6 +49,15 @@ void DrawPicture(QImage& Target, const QImage& Picture)
     QPainter(&Target).drawImage(QPoint(0, 0), Picture);
 }
 
+// The pixels that an outline through Points covers: Qt's aliased pen keeps within its points.
+QRect Bounds(const TPointArray& Points)
+{
+    QRect Result;
+    for (const TPoint& P : Points)
+        Result |= QRect(P.X, P.Y, 1, 1);
+    return Result;
+}
+
 // What each track bar drives, in the order in which the sender is compared: its value label, the
 // transformer's parameter, and how its position becomes the parameter and the label's text.
 struct TTrackBarRole {
@@ -192,7 +201,23 @@ void TForm1::TrackBar1Change(QObject* Sender)
         SetCaption(*Changed, Role.Caption(TrackBar->value()));
         break;
     }
-    PaintBox2->Repaint();
+    PaintBox2->Repaint(OutlineChange());
+}
+
+// The part of the source view that the parameters just written can change: the outline as the
+// view shows it and the outline that its next paint will draw. Everything else in the view is the
+// picture, which the screen already shows. Empty, which repaints the whole view, until the view
+// has shown an outline.
+QRect TForm1::OutlineChange() const
+{
+    if (FShownOutline.isEmpty())
+        return {};
+    // The view's paint has set the centre, which never moves again, so the outline it will draw
+    // is the transformation of the points as they stand.
+    TPointArray Next;
+    for (const TPointEx& P : FRotatePoints->Points())
+        Next.push_back(PointExToPoint(FRotatePoints->TransformPoint(P)));
+    return FShownOutline | Bounds(Next);
 }
 
 void TForm1::PaintBox2Paint(QObject*)
@@ -210,6 +235,7 @@ void TForm1::PaintBox2Paint(QObject*)
         FRotatePoints->Draw(Outline, false);
     }
     PaintBox2->BlockTransfer(*FViewBitmap);
+    FShownOutline = Bounds(FRotatePoints->IntResults());
     // The preview next, with the centre and parameters of the outline just drawn.
     PaintBox1->Repaint();
 }

@@ -33,10 +33,12 @@ public:
 
 private:
     void BindEvents();
+    QRect OutlineChange() const;
 
     std::unique_ptr<QImage> FPreviewBitmap;
     std::unique_ptr<QImage> FViewBitmap;
     std::unique_ptr<TRotatePoints> FRotatePoints;
+    QRect FShownOutline;  // the outline's bounds in the view's last transfer; empty before the first
 };
 
 // A label sizes its width to its text, growing to the right of its fixed left edge.

@@ -1,5 +1,6 @@
 #include "PaintBox.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 
@@ -19,13 +20,13 @@ int PaintsUnderWay = 0;    // paint events being handled, of any box
 bool InRepaint = false;    // an outermost Repaint() is running
 std::deque<QPointer<TPaintBox>> AskedDuringPaint;  // to paint once the current paint is done
 
-// One row of Frame from one row of Image, each pixel repeated Scale times; an 8-bit pixel goes
-// through Table.
-void ScaleRow(const QImage& Image, int Y, const TColourTable& Table, int Scale, QRgb* __restrict Out)
+// Width pixels of one row of Frame from row Y of Image, from column Left on, each pixel repeated
+// Scale times; an 8-bit pixel goes through Table.
+void ScaleRow(const QImage& Image, int Y, int Left, int Width, const TColourTable& Table, int Scale,
+              QRgb* __restrict Out)
 {
-    const int Width = Image.width();
     if (Image.format() == QImage::Format_Indexed8) {
-        const uchar* In = Image.constScanLine(Y);
+        const uchar* In = Image.constScanLine(Y) + Left;
         if (Scale == 1) {
             ExpandRow(Table, In, Out, Width);
             return;
@@ -35,7 +36,7 @@ void ScaleRow(const QImage& Image, int Y, const TColourTable& Table, int Scale, 
                 Out[X * Scale + K] = Table.Entries[In[X]];
         return;
     }
-    const auto* __restrict In = reinterpret_cast<const QRgb*>(Image.constScanLine(Y));
+    const auto* __restrict In = reinterpret_cast<const QRgb*>(Image.constScanLine(Y)) + Left;
     if (Scale == 2) {  // the common case, written so that the compiler vectorises it
         auto* Pairs = reinterpret_cast<quint64*>(Out);
         for (int X = 0; X < Width; ++X)
@@ -62,8 +63,8 @@ void TPaintBox::BlockTransfer(const QImage& Image)
     // On a screen scaled by a whole factor the frame is made at the device's size, so that it
     // reaches the screen as a plain copy, each pixel an exact block; at a fractional scale the
     // painter picks the nearest pixel.
-    const qreal Ratio = devicePixelRatioF();
-    const int Scale = Ratio == std::floor(Ratio) ? int(Ratio) : 1;
+    const int Whole = WholeScale();
+    const int Scale = Whole ? Whole : 1;
     const bool Indexed = Image.format() == QImage::Format_Indexed8;
     if (Scale == 1 && !Indexed) {
         Canvas().drawImage(QPoint(0, 0), Image);
@@ -74,21 +75,31 @@ void TPaintBox::BlockTransfer(const QImage& Image)
     if (FFrame.size() != Size)
         FFrame = QImage(Size, QImage::Format_RGB32);
     FFrame.setDevicePixelRatio(Scale);
+    // Only the part being painted is made, since only that reaches the screen; at a fractional
+    // scale the nearest pixel of a screen pixel on its edge may lie just outside it.
+    const QRect Made = Whole ? FPaintArea & Image.rect() : Image.rect();
     const TColourTable Table = ColourTableOf(Image);
-    const qsizetype RowBytes = qsizetype(Size.width()) * 4;
-    uchar* Rows = FFrame.bits();
-    for (int Y = 0; Y < Image.height(); ++Y) {
+    const qsizetype RowBytes = qsizetype(Made.width()) * Scale * 4;
+    uchar* Rows = FFrame.bits() + qsizetype(Made.left()) * Scale * 4;
+    for (int Y = Made.top(); Y <= Made.bottom(); ++Y) {
         uchar* First = Rows + qsizetype(Y) * Scale * FFrame.bytesPerLine();
-        ScaleRow(Image, Y, Table, Scale, reinterpret_cast<QRgb*>(First));
+        ScaleRow(Image, Y, Made.left(), Made.width(), Table, Scale, reinterpret_cast<QRgb*>(First));
         for (int K = 1; K < Scale; ++K)
             std::memcpy(First + K * FFrame.bytesPerLine(), First, std::size_t(RowBytes));
     }
     Canvas().drawImage(QPoint(0, 0), FFrame);
 }
 
-void TPaintBox::paintEvent(QPaintEvent*)
+int TPaintBox::WholeScale() const
+{
+    const qreal Ratio = devicePixelRatioF();
+    return Ratio == std::floor(Ratio) ? int(Ratio) : 0;
+}
+
+void TPaintBox::paintEvent(QPaintEvent* Event)
 {
     QPainter Painter(this);
+    FPaintArea = Event->rect();
     FCanvas = &Painter;
     ++PaintsUnderWay;
     if (OnPaint)
@@ -97,7 +108,7 @@ void TPaintBox::paintEvent(QPaintEvent*)
     FCanvas = nullptr;
 }
 
-void TPaintBox::Repaint()
+void TPaintBox::Repaint(const QRect& Area)
 {
     if (PaintsUnderWay > 0) {
         if (InRepaint)
@@ -107,7 +118,13 @@ void TPaintBox::Repaint()
         return;
     }
     InRepaint = true;
-    repaint();
+    // At a fractional scale the nearest pixels that the painter picks depend on where the painted
+    // part starts, so a part could show a seam against the rest: the whole box is painted.
+    const QRect Part = WholeScale() ? Area & rect() : QRect();
+    if (Part.isEmpty())
+        repaint();
+    else
+        repaint(Part);
     while (!AskedDuringPaint.empty()) {
         const QPointer<TPaintBox> Next = AskedDuringPaint.front();
         AskedDuringPaint.pop_front();

@@ -26,15 +26,20 @@ public:
     // The painter of the paint under way, in the box's own logical pixels; valid inside OnPaint.
     QPainter& Canvas();
     // One block transfer of Image (8-bit indexed or RGB32) to the box's top-left corner, inside
-    // OnPaint. On a scaled screen each pixel becomes a block of its own colour, never a blend.
+    // OnPaint; only the part being painted reaches the screen. On a scaled screen each pixel
+    // becomes a block of its own colour, never a blend.
     void BlockTransfer(const QImage& Image);
-    void Repaint();
+    // An empty Area, or one outside the box, repaints all of it.
+    void Repaint(const QRect& Area = QRect());
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
 
 private:
+    int WholeScale() const;  // the screen's scale if it is a whole number, else 0
+
     QPainter* FCanvas = nullptr;
+    QRect FPaintArea;  // the bounds of the paint under way, in the box's logical pixels
     QImage FFrame;  // the last image transferred, in the display's format and scale; reused
 };
 
