@@ -29,7 +29,9 @@ public:
     // OnPaint; only the part being painted reaches the screen. On a scaled screen each pixel
     // becomes a block of its own colour, never a blend.
     void BlockTransfer(const QImage& Image);
-    // An empty Area, or one outside the box, repaints all of it.
+    // Only Area reaches the screen, and Qt keeps what the screen shows elsewhere; OnPaint still
+    // paints the whole box. An empty Area, one outside the box, or a fractional screen scale
+    // (where the painter's nearest pixels depend on where a part starts) repaints all of it.
     void Repaint(const QRect& Area = QRect());
 
 protected:
