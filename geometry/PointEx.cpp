@@ -45,10 +45,15 @@ TPointEx PointExOffset(const TPointEx& P, double DX, double DY)
 
 TSinCos SinCosEx(double Angle)
 {
+#if defined(__GLIBC__) || defined(__MINGW32__)
     long double Sin = 0.0L;
     long double Cos = 1.0L;
-    ::sincosl(Angle, &Sin, &Cos);
+    ::sincosl(Angle, &Sin, &Cos);  // one argument reduction for both
     return {TExtended(Sin), TExtended(Cos)};
+#else
+    const long double A = Angle;
+    return {TExtended(std::sin(A)), TExtended(std::cos(A))};
+#endif
 }
 
 TPointEx RotateDelta(const TPointEx& D, const TSinCos& SC)

@@ -1,10 +1,17 @@
 """What the end-to-end tests expect to see, computed from the picture file alone: the preview's
 greys by the bilinear rule, the outline's corners, and screenshots read as pixels."""
 import math
+import os
+import shlex
 import struct
 import subprocess
 
 RED, WHITE = (255, 0, 0), (255, 255, 255)
+
+
+def program_command(path, *arguments):
+    """The program's command line, behind the emulator that a cross build runs it in (AFFINE_EMULATOR)."""
+    return [*shlex.split(os.environ.get("AFFINE_EMULATOR", "")), path, *arguments]
 
 
 class Picture:

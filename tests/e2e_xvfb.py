@@ -15,7 +15,7 @@ import time
 
 from Xlib import X, display, protocol
 
-from e2e_common import RED, Picture, Screenshot, outline_corners, verdict
+from e2e_common import RED, Picture, Screenshot, outline_corners, program_command, verdict
 
 ARGS = sys.argv[1:sys.argv.index("--")] if "--" in sys.argv else sys.argv[1:]
 PROGRAM_ARGUMENTS = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
@@ -52,7 +52,7 @@ class Session:
         self.env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8",
                         QT_SCALE_FACTOR=str(SCALE))
         self.env.pop("WAYLAND_DISPLAY", None)
-        self.program = subprocess.Popen([PROGRAM, *PROGRAM_ARGUMENTS], env=self.env)
+        self.program = subprocess.Popen(program_command(PROGRAM, *PROGRAM_ARGUMENTS), env=self.env)
         self.window = self.xdotool("search", "--sync", "--onlyvisible", "--name", "^Form1$").split()[0]
         geometry = self.xdotool("getwindowgeometry", "--shell", self.window)
         values = dict(line.split("=") for line in geometry.split())

@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <quadmath.h>
-
 #include <cmath>
 #include <numbers>
 #include <vector>
 
 #include "window/RenderPreview.h"
 #include "window/TrackBarValues.h"
+#if AFFINE_HAVE_MPFR
+#include "HighPrecision.h"
+#endif
 
 using namespace Affine;
 
@@ -187,6 +188,8 @@ TEST(RenderPreview, HalfScaleMatchesExactQuarterArithmetic)
 
 TEST(RenderPreview, RotatedAndScaledAgreesWithAHighPrecisionOracle)
 {
+#if AFFINE_HAVE_MPFR
+    using Affine::Testing::THigh;
     TGuardedRaster Picture = PatternPicture();
     TGuardedRaster Preview(64, 64, Untouched);
     const double Angle = AngleFromPosition(37), Scale = ScaleFromPosition(17);
@@ -194,22 +197,25 @@ TEST(RenderPreview, RotatedAndScaledAgreesWithAHighPrecisionOracle)
     Configure(R, 148, 208, Angle, Scale);
     RenderPreview(R, Picture.ConstView(), {0, 0, 360, 480}, Preview.View(), 64, 64);
 
-    const __float128 S = sinq(Angle), C = cosq(Angle);
+    const THigh S = Sin(THigh(Angle)), C = Cos(THigh(Angle)), K = Scale, One = 1;
     int Exact = 0;
     for (int Y = 0; Y < 64; ++Y)
         for (int X = 0; X < 64; ++X) {
-            const __float128 DX = X - 32, DY = Y - 32;
-            const __float128 PX = 32 + Scale * (C * DX - S * DY) + 148;
-            const __float128 PY = 32 + Scale * (S * DX + C * DY) + 208;
-            const int IX = int(PX), IY = int(PY);
-            const __float128 FX = PX - IX, FY = PY - IY;
-            const __float128 Upper = (1 - FX) * Pattern(IX, IY) + FX * Pattern(IX + 1, IY);
-            const __float128 Lower = (1 - FX) * Pattern(IX, IY + 1) + FX * Pattern(IX + 1, IY + 1);
-            const int Expected = int(rintq(255 - ((1 - FY) * Upper + FY * Lower))) & 0xFF;
+            const THigh DX = X - 32, DY = Y - 32;
+            const THigh PX = THigh(32) + K * (C * DX - S * DY) + THigh(148);
+            const THigh PY = THigh(32) + K * (S * DX + C * DY) + THigh(208);
+            const int IX = int(PX.Truncated()), IY = int(PY.Truncated());
+            const THigh FX = PX - THigh(IX), FY = PY - THigh(IY);
+            const THigh Upper = (One - FX) * THigh(Pattern(IX, IY)) + FX * THigh(Pattern(IX + 1, IY));
+            const THigh Lower = (One - FX) * THigh(Pattern(IX, IY + 1)) + FX * THigh(Pattern(IX + 1, IY + 1));
+            const int Expected = int((THigh(255) - ((One - FY) * Upper + FY * Lower)).RoundedToEven()) & 0xFF;
             ASSERT_NEAR(Preview.At(X, Y), Expected, 1) << "pixel " << X << "," << Y;
             Exact += Preview.At(X, Y) == Expected;
         }
     EXPECT_GT(Exact, 64 * 64 * 99 / 100);  // only near-ties may round the other way
+#else
+    GTEST_SKIP() << "the oracle needs GNU MPFR, which this toolchain lacks";
+#endif
 }
 
 TEST(RenderPreview, BottomUpStorageGivesTheSameResult)

@@ -16,7 +16,7 @@ import sys
 import tempfile
 import time
 
-from e2e_common import Picture, Screenshot, verdict
+from e2e_common import Picture, Screenshot, program_command, verdict
 
 PROGRAM, WINDOW_TESTS, PICTURE, OUT = sys.argv[1:5]
 OUTPUT_SCALE = int(sys.argv[5])
@@ -64,7 +64,7 @@ def screenshot(env, number):
 def check_program(env, picture):
     """The real program: shown with the right preview, silent, and ends cleanly."""
     errors = []
-    program = subprocess.Popen([PROGRAM], env=env, stderr=subprocess.PIPE, text=True)
+    program = subprocess.Popen(program_command(PROGRAM), env=env, stderr=subprocess.PIPE, text=True)
     greys = picture.expected_preview(148, 208, 0, 10)
     rows = [[greys[col, row] for col in range(64)] for row in range(64)]
     found, deadline, number = None, time.time() + 20, 0
@@ -97,7 +97,7 @@ def main():
         weston = start_weston(runtime_dir)
         try:
             env = client_env(runtime_dir)
-            tests = subprocess.run([WINDOW_TESTS], env=env, timeout=240)
+            tests = subprocess.run(program_command(WINDOW_TESTS), env=env, timeout=240)
             errors = [] if tests.returncode == 0 else [f"window tests exit code {tests.returncode}"]
             errors += check_program(env, Picture(PICTURE))
         finally:

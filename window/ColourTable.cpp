@@ -1,4 +1,5 @@
 #include "ColourTable.h"
+#include "Clones.h"
 
 #include <algorithm>
 
@@ -6,7 +7,7 @@ namespace Affine {
 
 namespace {
 
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+AFFINE_VECTOR_CLONES
 void ExpandLinear(std::uint32_t First, std::uint32_t Step, const std::uint8_t* __restrict In,
                   std::uint32_t* __restrict Out, int Width)
 {

@@ -1,6 +1,8 @@
 #include "FastPath.h"
+#include "Clones.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -8,11 +10,16 @@ namespace Affine {
 
 namespace {
 
+// P[0] in the low byte, P[1] in the high one: one 16-bit load where the processor is little-endian.
 inline std::int32_t BytePair(const std::uint8_t* P)
 {
-    std::uint16_t Pair;
-    std::memcpy(&Pair, P, 2);  // little-endian: P[0] in the low byte
-    return Pair;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint16_t Pair;
+        std::memcpy(&Pair, P, 2);
+        return Pair;
+    } else {
+        return std::int32_t(P[0]) | std::int32_t(P[1]) << 8;
+    }
 }
 
 // Single precision puts 255 - v within 2^-12 of the double result (docs/exactness.md, "The
@@ -81,7 +88,7 @@ TRowScratch::TRowScratch(int Width) : FFractions(2 * std::size_t(Width)), FInts(
 // The fast path over the columns [First, Last) of one row, all of them fast cells, in passes
 // simple enough for the compiler to vectorise: positions and cells, the four neighbours, then
 // interpolation and rounding in single precision. Returns whether any pixel is left undecided.
-__attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+AFFINE_VECTOR_CLONES
 bool FastRow(const TRowInput& In, int First, int Last, TRowScratch& S, std::uint8_t* __restrict Out)
 {
     const double* __restrict ColumnX = In.ColumnX;

@@ -1,0 +1,176 @@
+// The same bytes on every processor: the previews and outlines of a fixed grid of track-bar
+// settings, each reduced to a digest, compared with the digests an x86-64 build wrote.
+//
+// usage: digest_grid PICTURE.bmp REFERENCE           compare, print the count that differ
+//        digest_grid PICTURE.bmp --write REFERENCE   write the reference
+//
+// The grid: every angle 0-360 x scales 0.1, 0.5, 1.0, 1.5, 3.7, 10.0 x translations {0, 148, 328}
+// x {0, 208, 448}, on the program's picture and on a pseudo-random one of the same size.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "geometry/RotatePoints.h"
+#include "window/RenderPreview.h"
+#include "window/TrackBarValues.h"
+
+using namespace Affine;
+
+namespace {
+
+struct TPicture {
+    int Width = 0, Height = 0;
+    std::vector<std::uint8_t> Bytes;  // top row first, no padding
+    TConstGreyRaster View() const { return {Bytes.data(), Width, Height, Width}; }
+};
+
+std::uint32_t Little(const std::vector<std::uint8_t>& F, std::size_t At, int Size)
+{
+    std::uint32_t V = 0;
+    for (int I = Size - 1; I >= 0; --I)
+        V = V << 8 | F.at(At + I);
+    return V;
+}
+
+// An uncompressed 8-bit BMP file, read without a toolkit so that every build can run this.
+bool ReadBmp(const char* Path, TPicture& Picture)
+{
+    std::ifstream In(Path, std::ios::binary);
+    const std::vector<std::uint8_t> F{std::istreambuf_iterator<char>(In), {}};
+    if (F.size() < 54 || F[0] != 'B' || F[1] != 'M' || Little(F, 28, 2) != 8 || Little(F, 30, 4) != 0)
+        return false;
+    const std::size_t Offset = Little(F, 10, 4);
+    const int Width = int(Little(F, 18, 4));
+    const std::int32_t RawHeight = std::int32_t(Little(F, 22, 4));
+    const bool BottomUp = RawHeight > 0;
+    const int Height = BottomUp ? RawHeight : -RawHeight;
+    const std::size_t Stride = (std::size_t(Width) + 3) / 4 * 4;
+    if (Width <= 0 || Height <= 0 || Offset + Stride * Height > F.size())
+        return false;
+    Picture.Width = Width;
+    Picture.Height = Height;
+    Picture.Bytes.resize(std::size_t(Width) * Height);
+    for (int Y = 0; Y < Height; ++Y) {
+        const std::size_t Row = Offset + Stride * std::size_t(BottomUp ? Height - 1 - Y : Y);
+        std::memcpy(&Picture.Bytes[std::size_t(Y) * Width], &F[Row], std::size_t(Width));
+    }
+    return true;
+}
+
+TPicture PseudoRandomPicture()
+{
+    TPicture Picture{360, 480, std::vector<std::uint8_t>(360 * 480)};
+    std::uint32_t State = 0x9E3779B9u;  // xorshift32: the same sequence everywhere
+    for (std::uint8_t& Byte : Picture.Bytes) {
+        State ^= State << 13;
+        State ^= State >> 17;
+        State ^= State << 5;
+        Byte = std::uint8_t(State >> 24);
+    }
+    return Picture;
+}
+
+// FNV-1a over the preview's bytes and the outline's corners, folded to 32 bits.
+class TDigest {
+public:
+    void Add(std::uint8_t Byte) { FHash = (FHash ^ Byte) * 0x100000001B3ull; }
+    void Add(std::int32_t V)
+    {
+        for (int I = 0; I < 4; ++I)
+            Add(std::uint8_t(std::uint32_t(V) >> (8 * I)));
+    }
+    std::uint32_t Value() const { return std::uint32_t(FHash ^ FHash >> 32); }
+
+private:
+    std::uint64_t FHash = 0xCBF29CE484222325ull;
+};
+
+// What the window shows for one setting of the four track bars.
+std::uint32_t SettingDigest(const TPicture& Picture, int MoveX, int MoveY, int Degrees, int Tenths)
+{
+    TRotatePoints R;
+    R.SetRect({0, 0, 64, 64});
+    R.CalcCenter();
+    R.FMoveX = MoveX;
+    R.FMoveY = MoveY;
+    R.FAngle = AngleFromPosition(Degrees);
+    R.FScale = ScaleFromPosition(Tenths);
+    R.Transform();
+    std::vector<std::uint8_t> Preview(64 * 64, 0);
+    RenderPreview(R, Picture.View(), {0, 0, Picture.Width, Picture.Height}, {Preview.data(), 64, 64, 64}, 64, 64);
+    TDigest Digest;
+    for (std::uint8_t Byte : Preview)
+        Digest.Add(Byte);
+    for (const TPoint& Corner : R.IntResults()) {
+        Digest.Add(Corner.X);
+        Digest.Add(Corner.Y);
+    }
+    return Digest.Value();
+}
+
+struct TSetting {
+    const char* PictureName;
+    int MoveX, MoveY, Degrees, Tenths;
+};
+
+}  // namespace
+
+int main(int Argc, char** Argv)
+{
+    const bool Write = Argc == 4 && std::strcmp(Argv[2], "--write") == 0;
+    if (Argc != 3 && !Write) {
+        std::fprintf(stderr, "usage: digest_grid PICTURE.bmp [--write] REFERENCE\n");
+        return 2;
+    }
+    TPicture Real;
+    if (!ReadBmp(Argv[1], Real)) {
+        std::fprintf(stderr, "digest_grid: %s is not an uncompressed 8-bit BMP file\n", Argv[1]);
+        return 2;
+    }
+    const TPicture Random = PseudoRandomPicture();
+    const char* ReferencePath = Argv[Write ? 3 : 2];
+
+    std::vector<TSetting> Grid;
+    std::vector<std::uint32_t> Digests;
+    for (const TPicture* Picture : {static_cast<const TPicture*>(&Real), &Random})
+        for (int Tenths : {1, 5, 10, 15, 37, 100})
+            for (int MoveX : {0, 148, 328})
+                for (int MoveY : {0, 208, 448})
+                    for (int Degrees = 0; Degrees <= 360; ++Degrees) {
+                        Grid.push_back({Picture == &Real ? "picture" : "pseudo-random", MoveX, MoveY, Degrees, Tenths});
+                        Digests.push_back(SettingDigest(*Picture, MoveX, MoveY, Degrees, Tenths));
+                    }
+
+    if (Write) {
+        std::FILE* Out = std::fopen(ReferencePath, "w");
+        if (!Out)
+            return 2;
+        for (std::uint32_t D : Digests)
+            std::fprintf(Out, "%08x\n", unsigned(D));
+        return std::fclose(Out) == 0 ? 0 : 2;
+    }
+
+    std::ifstream In(ReferencePath);
+    std::vector<std::uint32_t> Reference;
+    for (std::string Line; std::getline(In, Line);)
+        Reference.push_back(std::uint32_t(std::stoul(Line, nullptr, 16)));
+    if (Reference.size() != Digests.size()) {
+        std::fprintf(stderr, "digest_grid: %s holds %zu digests, the grid has %zu settings\n", ReferencePath,
+                     Reference.size(), Digests.size());
+        return 2;
+    }
+    std::size_t Differing = 0;
+    for (std::size_t I = 0; I < Digests.size(); ++I) {
+        if (Digests[I] == Reference[I])
+            continue;
+        if (++Differing <= 10)
+            std::printf("differs: %s, translation (%d, %d), angle %d, scale %d tenths\n", Grid[I].PictureName,
+                        Grid[I].MoveX, Grid[I].MoveY, Grid[I].Degrees, Grid[I].Tenths);
+    }
+    std::printf("%zu of %zu parameter sets differ from the x86-64 build\n", Differing, Digests.size());
+    return Differing == 0 ? 0 : 1;
+}
