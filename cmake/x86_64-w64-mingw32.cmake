@@ -16,4 +16,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 find_program(AFFINE_WINE64 NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${AFFINE_WINE64})
+# The tests start one wine server for the whole run (tests/CMakeLists.txt).
+find_program(AFFINE_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine REQUIRED)
+set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env WINEDEBUG=-all ${AFFINE_WINE64})

@@ -163,14 +163,16 @@ int main(int Argc, char** Argv)
                      Reference.size(), Digests.size());
         return 2;
     }
-    std::size_t Differing = 0;
+    std::size_t Differing = 0, OnPicture = 0;
     for (std::size_t I = 0; I < Digests.size(); ++I) {
         if (Digests[I] == Reference[I])
             continue;
+        OnPicture += Grid[I].PictureName == Grid[0].PictureName;
         if (++Differing <= 10)
             std::printf("differs: %s, translation (%d, %d), angle %d, scale %d tenths\n", Grid[I].PictureName,
                         Grid[I].MoveX, Grid[I].MoveY, Grid[I].Degrees, Grid[I].Tenths);
     }
-    std::printf("%zu of %zu parameter sets differ from the x86-64 build\n", Differing, Digests.size());
+    std::printf("%zu of %zu parameter sets differ from the x86-64 build (%zu on the picture, %zu on the "
+                "pseudo-random one)\n", Differing, Digests.size(), OnPicture, Differing - OnPicture);
     return Differing == 0 ? 0 : 1;
 }
