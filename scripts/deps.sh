@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that the given groups need, skipping what is already there.
 # Groups: build (compile and run the program), test (the test suite), bench (the benchmarks),
-# fuzz (the fuzzer), package (the Debian package).
+# fuzz (the fuzzer), package (the Debian package), cross (from an x86-64 machine: the arm64 build
+# and its tests under qemu, through Debian's multiarch; the Windows core and its tests under Wine).
 set -euo pipefail
 
 declare -A GROUP=(
@@ -10,6 +11,8 @@ declare -A GROUP=(
   [bench]="libbenchmark-dev libopencv-dev"
   [package]="dpkg-dev file lintian"
   [fuzz]="clang libclang-rt-14-dev"
+  [cross]="g++-aarch64-linux-gnu qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libmpfr-dev:arm64 qemu-user
+           g++-mingw-w64-x86-64-posix googletest wine64"
 )
 
 wanted=()
@@ -28,5 +31,12 @@ echo "Installing: ${missing[*]}"
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
 export DEBIAN_FRONTEND=noninteractive
+# Packages of another processor (name:arch) come through Debian's multiarch.
+for pkg in "${missing[@]}"; do
+  arch=${pkg#*:}
+  if [[ $arch != "$pkg" ]] && ! { dpkg --print-architecture; dpkg --print-foreign-architectures; } | grep -qx "$arch"; then
+    "${sudo[@]}" dpkg --add-architecture "$arch"
+  fi
+done
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

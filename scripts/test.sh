@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: first in the normal build, then
-# in a build with AddressSanitizer and UndefinedBehaviorSanitizer (leaks included), then the fuzzer
-# for a minute. The window tests run headless, the end-to-end tests on a virtual X server and on a
-# headless Wayland compositor. The last lines are the normal build's summary.
+# Installs what is missing, builds everything and runs every test: first in a build with
+# AddressSanitizer and UndefinedBehaviorSanitizer (leaks included), then the fuzzer for a minute,
+# then the normal build. On an x86-64 machine the program is then cross-built for arm64 and its
+# tests run under qemu-aarch64, and the Qt-free core is cross-built for Windows and its tests run
+# under Wine. The window tests run headless, the end-to-end tests on a virtual X server and on a
+# headless Wayland compositor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build test fuzz package
+groups=(build test fuzz package)
+cross=false
+if [[ $(dpkg --print-architecture) == amd64 ]]; then
+  cross=true
+  groups+=(cross)
+fi
+scripts/deps.sh "${groups[@]}"
 
 run_suite() {  # preset
   cmake --preset "$1"
@@ -16,3 +24,9 @@ run_suite() {  # preset
 run_suite sanitize
 scripts/fuzz.sh -max_total_time=60
 run_suite test
+if $cross; then
+  run_suite arm64
+  # Expected to differ until the extended arithmetic is portable: say by how much.
+  grep -h "parameter sets differ" build-arm64/Testing/Temporary/LastTest.log | sed 's/^/arm64: /'
+  run_suite windows
+fi
