@@ -1,0 +1,199 @@
+// The geometry's results, bit for bit, against an independent model of its arithmetic
+// (X87Reference.h): one rounding to a double at each store, extended precision in between.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "X87Reference.h"
+#include "geometry/RotatePoints.h"
+#include "tests/TestNames.h"
+#include "window/TrackBarValues.h"
+
+using namespace Affine;
+using Affine::Testing::TX87;
+
+namespace {
+
+// The described steps, each store where the description puts it.
+TPointEx RefAdd(const TPointEx& A, const TPointEx& B)
+{
+    return {(TX87(A.X) + TX87(B.X)).Store(), (TX87(A.Y) + TX87(B.Y)).Store()};
+}
+
+TPointEx RefSub(const TPointEx& A, const TPointEx& B)
+{
+    return {(TX87(A.X) - TX87(B.X)).Store(), (TX87(A.Y) - TX87(B.Y)).Store()};
+}
+
+// The same arithmetic with one rounding skipped or added, to show which cases tell them apart.
+enum class TVariant { AsDescribed, ScaleProductNotStored, RotationProductsStored };
+
+TVariant Variant = TVariant::AsDescribed;
+
+TPointEx RefRotateDelta(const TPointEx& D, const TSinCos& SC)
+{
+    const TX87 Sin(SC.Sin), Cos(SC.Cos);
+    if (Variant == TVariant::RotationProductsStored) {
+        const auto Stored = [](const TX87& V) { return TX87(V.Store()); };
+        return {(Stored(Cos * TX87(D.X)) - Stored(Sin * TX87(D.Y))).Store(),
+                (Stored(Sin * TX87(D.X)) + Stored(Cos * TX87(D.Y))).Store()};
+    }
+    return {(Cos * TX87(D.X) - Sin * TX87(D.Y)).Store(), (Sin * TX87(D.X) + Cos * TX87(D.Y)).Store()};
+}
+
+TPointEx RefRotate(const TPointEx& P, const TPointEx& C, const TSinCos& SC)
+{
+    return RefAdd(RefRotateDelta(RefSub(P, C), SC), C);
+}
+
+TPointEx RefScale(const TPointEx& P, const TPointEx& C, double Factor)
+{
+    const TPointEx D = RefSub(P, C);
+    if (Variant == TVariant::ScaleProductNotStored)
+        return {(TX87(D.X) * TX87(Factor) + TX87(C.X)).Store(), (TX87(D.Y) * TX87(Factor) + TX87(C.Y)).Store()};
+    return RefAdd({(TX87(D.X) * TX87(Factor)).Store(), (TX87(D.Y) * TX87(Factor)).Store()}, C);
+}
+
+TPointEx RefTransform(const TPointEx& P, const TPointEx& C, const TSinCos& SC, double Scale, double MoveX,
+                      double MoveY)
+{
+    return RefAdd(RefScale(RefRotate(P, C, SC), C, Scale), {MoveX, MoveY});
+}
+
+bool Same(double A, double B) { return std::bit_cast<std::uint64_t>(A) == std::bit_cast<std::uint64_t>(B); }
+bool Same(const TPointEx& A, const TPointEx& B) { return Same(A.X, B.X) && Same(A.Y, B.Y); }
+
+std::string Show(const TPointEx& P)
+{
+    char Text[96];
+    std::snprintf(Text, sizeof Text, "(%a, %a)", P.X, P.Y);
+    return Text;
+}
+
+constexpr bool X87Extended = std::numeric_limits<long double>::digits == 64;
+
+TEST(GeometryReference, SumsAreRoundedTwice)
+{
+    // A sum whose two roundings (to 64 bits, then to 53) differ from one: 1 + 2^-53 + 2^-64 is
+    // 1 + 2^-53 at 64 bits, a tie at 53 that goes to even (1), while one rounding gives 1 + 2^-52.
+    const double A = 1.0, B = 0x1p-53 + 0x1p-64;
+    EXPECT_EQ((TX87(A) + TX87(B)).Store(), 1.0);
+    EXPECT_EQ(A + B, 1.0 + 0x1p-52);
+    if (X87Extended) {
+        EXPECT_EQ(PointExAdd({A, B}, {B, A}), (TPointEx{1.0, 1.0}));
+    }
+}
+
+// Settings of the window where one skipped or added rounding changes a result: the code must
+// give the described one, and the row must tell the two apart.
+struct TRoundingCase {
+    const char* Name;
+    TVariant Fault;
+    int Degrees, Tenths, MoveX, MoveY, Corner;
+    bool TruncationChanges;  // the fault moves the outline's corner by a pixel
+};
+
+void PrintTo(const TRoundingCase& C, std::ostream* Out) { *Out << C.Name; }
+
+class GeometryRoundingTest : public testing::TestWithParam<TRoundingCase> {};
+
+TEST_P(GeometryRoundingTest, CodeGivesTheDescribedRounding)
+{
+    if (!X87Extended)
+        GTEST_SKIP() << "long double is not the x87 extended format here";
+    const TRoundingCase& Case = GetParam();
+    TRotatePoints R;
+    R.SetRect({0, 0, 64, 64});
+    R.CalcCenter();
+    R.FAngle = AngleFromPosition(Case.Degrees);
+    R.FScale = ScaleFromPosition(Case.Tenths);
+    R.FMoveX = Case.MoveX;
+    R.FMoveY = Case.MoveY;
+    R.Transform();
+    const TSinCos SC = SinCosEx(R.FAngle);
+    const TPointEx P = R.Points()[Case.Corner];
+    const TPointEx Described = RefTransform(P, R.Center(), SC, R.FScale, R.FMoveX, R.FMoveY);
+    Variant = Case.Fault;
+    const TPointEx Faulty = RefTransform(P, R.Center(), SC, R.FScale, R.FMoveX, R.FMoveY);
+    Variant = TVariant::AsDescribed;
+
+    ASSERT_FALSE(Same(Described, Faulty)) << "the row does not tell the two roundings apart";
+    EXPECT_EQ(PointExToPoint(Described) != PointExToPoint(Faulty), Case.TruncationChanges);
+    EXPECT_TRUE(Same(R.Results()[Case.Corner], Described))
+        << Show(R.Results()[Case.Corner]) << " instead of " << Show(Described);
+    EXPECT_EQ(R.IntResults()[Case.Corner], PointExToPoint(Described));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GeometryRoundingTest,
+    testing::Values(
+        TRoundingCase{"ScaleProductStoredAt1DegreeScale0_2", TVariant::ScaleProductNotStored, 1, 2, 0, 0, 0, false},
+        TRoundingCase{"ScaleProductStoredAt1DegreeScale0_3", TVariant::ScaleProductNotStored, 1, 3, 0, 0, 0, false},
+        TRoundingCase{"RotationSumsRoundedOnceAt45DegreesScale0_6", TVariant::RotationProductsStored, 45, 6, 0, 0, 0, true},
+        TRoundingCase{"RotationSumsRoundedOnceAt45DegreesScale0_6Right", TVariant::RotationProductsStored, 45, 6, 0, 0, 3, true},
+        TRoundingCase{"RotationSumsRoundedOnceAt45DegreesScale0_7", TVariant::RotationProductsStored, 45, 7, 0, 0, 0, true}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// The whole track-bar grid with the window's centre: every angle, every scale, translations at
+// the picture's corners and middle; the four corners of the square and a spread of preview pixels.
+TEST(GeometryReference, TransformPointMatchesOverTheTrackBarGrid)
+{
+    if (!X87Extended)
+        GTEST_SKIP() << "long double is not the x87 extended format here";
+    TRotatePoints R;
+    R.SetRect({0, 0, 64, 64});
+    R.CalcCenter();
+    const TPointEx C = R.Center();
+    const TPointEx Points[] = {{0, 0}, {0, 64}, {64, 64}, {64, 0}, {17, 45}, {63, 1}, {31, 33}};
+    const TPointEx Moves[] = {{0, 0}, {148, 208}, {328, 448}, {17, 391}};
+    int Mismatches = 0;
+    for (int Degrees = 0; Degrees <= 360; ++Degrees) {
+        R.FAngle = AngleFromPosition(Degrees);
+        const TSinCos SC = SinCosEx(R.FAngle);
+        for (int Tenths = 1; Tenths <= 100; ++Tenths) {
+            R.FScale = ScaleFromPosition(Tenths);
+            for (const TPointEx& Move : Moves) {
+                R.FMoveX = Move.X;
+                R.FMoveY = Move.Y;
+                R.Transform();
+                for (const TPointEx& P : Points) {
+                    const TPointEx Expected = RefTransform(P, C, SC, R.FScale, Move.X, Move.Y);
+                    const bool Corner = &P < Points + 4;
+                    const bool Match = Same(R.TransformPoint(P), Expected) && Same(R.TransformPoint(P, SC), Expected) &&
+                                       (!Corner || R.IntResults()[&P - Points] == PointExToPoint(Expected));
+                    if (!Match && ++Mismatches <= 5)
+                        ADD_FAILURE() << "angle " << Degrees << ", scale " << Tenths << " tenths, translation ("
+                                      << Move.X << ", " << Move.Y << "), point " << Show(P) << ": "
+                                      << Show(R.TransformPoint(P)) << " instead of " << Show(Expected);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(Mismatches, 0);
+}
+
+// Each routine on its own, with points, centres, angles and factors drawn at random.
+TEST(GeometryReference, RoutinesMatchOnRandomArguments)
+{
+    if (!X87Extended)
+        GTEST_SKIP() << "long double is not the x87 extended format here";
+    std::mt19937_64 Random(20261214);
+    std::uniform_real_distribution<double> Coordinate(-600, 600), Angle(-7, 7), Factor(-12, 12);
+    int Mismatches = 0;
+    for (int I = 0; I < 50000; ++I) {
+        const TPointEx P{Coordinate(Random), Coordinate(Random)}, C{Coordinate(Random), Coordinate(Random)};
+        const double Theta = Angle(Random), S = Factor(Random);
+        const TSinCos SC = SinCosEx(Theta);
+        const bool Match = Same(PointExRotate(P, C, Theta), RefRotate(P, C, SC)) &&
+                           Same(RotateDelta(P, SC), RefRotateDelta(P, SC)) &&
+                           Same(PointExScale(P, C, S), RefScale(P, C, S)) && Same(PointExAdd(P, C), RefAdd(P, C)) &&
+                           Same(PointExSub(P, C), RefSub(P, C));
+        if (!Match && ++Mismatches <= 5)
+            ADD_FAILURE() << "P " << Show(P) << ", C " << Show(C) << ", angle " << Theta << ", factor " << S;
+    }
+    EXPECT_EQ(Mismatches, 0);
+}
+
+}  // namespace
