@@ -3,12 +3,14 @@
 and checks screenshots of the window against values computed here from the picture file.
 
 usage: e2e_xvfb.py PROGRAM PICTURE.bmp SCREENSHOT_DIR [SCALE] [-- PROGRAM_ARGUMENTS...]
+       e2e_xvfb.py PROGRAM PICTURE.bmp SCREENSHOT_DIR session-end
 
 With SCALE (QT_SCALE_FACTOR, a whole number), every pixel of the picture and of the preview must
 show as a SCALE x SCALE block of one colour. The program takes no command line: given arguments
 (say -reverse, -stylesheet, -platform), it must behave exactly as without them.
 """
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -20,7 +22,8 @@ from e2e_common import RED, Picture, Screenshot, outline_corners, program_comman
 ARGS = sys.argv[1:sys.argv.index("--")] if "--" in sys.argv else sys.argv[1:]
 PROGRAM_ARGUMENTS = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
 PROGRAM, PICTURE, OUT = ARGS[0:3]
-SCALE = int(ARGS[3]) if len(ARGS) > 3 else 1
+SESSION_END = len(ARGS) > 3 and ARGS[3] == "session-end"
+SCALE = int(ARGS[3]) if len(ARGS) > 3 and not SESSION_END else 1
 MAGENTA = (255, 0, 255)  # what a style sheet given on the command line would paint
 VIEW = (4, 20)       # the source view's place in the window
 PREVIEW = (404, 324)  # the preview's place in the window
@@ -140,8 +143,30 @@ def compare(pixel, params, tolerance):
     return errors
 
 
+def check_session_end():
+    """The session ends the program (logout, terminal closed, Ctrl+C): the window closes the way the
+    user closes it, and the program ends with status 0, not by the signal."""
+    errors = []
+    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        session = Session()
+        try:
+            session.program.send_signal(sig)
+            try:
+                code = session.program.wait(timeout=20)
+            except subprocess.TimeoutExpired:
+                code = "none: still running after 20 s"
+            print(f"{sig.name}: exit status {code}")
+            if code != 0:
+                errors.append(f"{sig.name} ended the program with status {code}")
+        finally:
+            session.stop()
+    return verdict("session end", errors)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    if SESSION_END:
+        return check_session_end()
     print(f"scale {SCALE}, arguments {PROGRAM_ARGUMENTS}")
     session = Session()
     ok = True
