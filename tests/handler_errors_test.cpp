@@ -37,6 +37,14 @@ public:
         });
         FWatcher.start(5);
     }
+    // Whether a box is showing now, without letting the event loop run.
+    static bool AnyOpen()
+    {
+        for (QWidget* Top : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(Top) && Top->isVisible())
+                return true;
+        return false;
+    }
     // Lets the event loop run until Count boxes in all have been seen, or a second has passed.
     bool Await(std::size_t Count)
     {
@@ -77,6 +85,9 @@ TEST_F(HandlerErrorTest, ChangeHandlerErrorIsShownAndTheProgramGoesOn)
 {
     FailIn("TrackBar1Change", "Out of system resources.");
     Form.TrackBar1->setValue(200);
+    // The box comes from the message loop once the handler has ended, never from a nested loop
+    // inside it.
+    EXPECT_TRUE(Boxes.Seen.empty() && !TErrorBoxes::AnyOpen()) << "the box opened inside the handler";
     ASSERT_TRUE(Boxes.Await(1));
     EXPECT_EQ(Boxes.Seen[0].Title, QApplication::applicationDisplayName());
     EXPECT_EQ(Boxes.Seen[0].Text, "Out of system resources.");
@@ -94,7 +105,8 @@ TEST_F(HandlerErrorTest, PaintHandlerErrorIsShownAndLaterPaintsWork)
         SCOPED_TRACE(Handler);
         FailIn(Handler, "Canvas does not allow drawing");
         const std::size_t Before = Boxes.Seen.size();
-        Form.TrackBar3->setValue(Form.TrackBar3->value() + 30);
+        Form.TrackBar3->setValue(Form.TrackBar3->value() + 30);  // paints both views before it returns
+        EXPECT_TRUE(Boxes.Seen.size() == Before && !TErrorBoxes::AnyOpen()) << "the box opened inside the paint";
         ASSERT_TRUE(Boxes.Await(Before + 1));
         EXPECT_EQ(Boxes.Seen.back().Text, "Canvas does not allow drawing");
     }
