@@ -1,6 +1,7 @@
 // A slider whose OnChange runs as the position changes, before the slider schedules the redraw of
 // its thumb: a handler that repaints views at once paints only those views, and the thumb follows
 // at the window's next paint. OnChange also runs at the end of a drag, where the position stays.
+// Like a native track bar, it answers a press anywhere inside it, the tick marks included.
 #pragma once
 
 #include <QSlider>
@@ -18,6 +19,7 @@ public:
 
 protected:
     void sliderChange(SliderChange Change) override;
+    void mousePressEvent(QMouseEvent* Event) override;
 
 private:
     void Changed();

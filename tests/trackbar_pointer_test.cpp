@@ -1,0 +1,155 @@
+// The track bars under the mouse and the finger: a press anywhere inside one, tick marks included,
+// pages towards the pointer or grabs the thumb, as a native track bar does.
+#include <gtest/gtest.h>
+
+#include <QPointingDevice>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+#include <optional>
+#include <vector>
+
+#include "window/Form1.h"
+#include "window/TrackBar.h"
+
+using namespace Affine;
+
+namespace {
+
+struct TPointerCase {
+    const char* Name;
+    TTrackBar* Ui::TForm1::*TrackBar;
+    int Start;  // a position with room for a page and a drag on either side
+};
+
+void PrintTo(const TPointerCase& C, std::ostream* Out) { *Out << C.Name; }
+
+class TrackBarPointerTest : public testing::TestWithParam<TPointerCase> {
+protected:
+    void SetUp() override
+    {
+        Form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+        Bar = Form.*GetParam().TrackBar;
+        Bar->setValue(GetParam().Start);
+    }
+    QRect Thumb() const
+    {
+        QStyleOptionSlider Option;
+        Option.initFrom(Bar);
+        Option.orientation = Bar->orientation();
+        Option.minimum = Bar->minimum();
+        Option.maximum = Bar->maximum();
+        Option.sliderPosition = Option.sliderValue = Bar->value();
+        Option.tickPosition = Bar->tickPosition();
+        Option.tickInterval = Bar->tickInterval();
+        Option.subControls = QStyle::SC_All;
+        return Bar->style()->subControlRect(QStyle::CC_Slider, &Option, QStyle::SC_SliderHandle, Bar);
+    }
+    // A press and release at (X, Row): the position it leaves and how often the handler ran.
+    std::pair<int, int> Click(int X, int Row)
+    {
+        Bar->setValue(GetParam().Start);
+        int Changes = 0;
+        Bar->OnChange = [&](QObject*) { ++Changes; };
+        QTest::mousePress(Bar, Qt::LeftButton, {}, QPoint(X, Row));
+        QTest::mouseRelease(Bar, Qt::LeftButton, {}, QPoint(X, Row));
+        Bar->OnChange = nullptr;
+        return {Bar->value(), Changes};
+    }
+    // A press on the thumb's column at Row, a move of DX along the track (and to MoveRow across
+    // it), then a release there: the position mid-drag, which the release keeps.
+    int Drag(int Row, int DX, std::optional<int> MoveRow = {})
+    {
+        Bar->setValue(GetParam().Start);
+        const int X = Thumb().center().x();
+        const QPoint To(X + DX, MoveRow.value_or(Row));
+        QTest::mousePress(Bar, Qt::LeftButton, {}, QPoint(X, Row));
+        QTest::mouseMove(Bar, To);
+        const int Value = Bar->value();
+        QTest::mouseRelease(Bar, Qt::LeftButton, {}, To);
+        EXPECT_EQ(Bar->value(), Value) << "the release moved the thumb";
+        EXPECT_FALSE(Bar->isSliderDown());
+        return Value;
+    }
+
+    TForm1 Form;
+    TTrackBar* Bar = nullptr;
+};
+
+TEST_P(TrackBarPointerTest, EveryRowPagesTowardsThePointerOrGrabsTheThumb)
+{
+    const int Start = GetParam().Start;
+    const QRect T = Thumb();
+    const int Dragged = Drag(T.center().y(), 30);  // along the thumb's middle, where Qt answers anyway
+    ASSERT_GT(Dragged, Start);
+    for (int Row = 0; Row < Bar->height(); ++Row) {
+        SCOPED_TRACE(testing::Message() << "row " << Row);
+        EXPECT_EQ(Click(T.left() - 6, Row), std::make_pair(Start - 10, 1)) << "left of the thumb";
+        EXPECT_EQ(Click(T.right() + 6, Row), std::make_pair(Start + 10, 1)) << "right of the thumb";
+        EXPECT_EQ(Click(T.center().x(), Row).first, Start) << "on the thumb";
+        EXPECT_EQ(Drag(Row, 30), Dragged) << "dragging the thumb";
+    }
+}
+
+TEST_P(TrackBarPointerTest, HeldButtonRepeatsThePageOnTheTickMarks)
+{
+    // Qt's channel: a page at once, more after a delay while the button is held, and where the
+    // thumb comes near the pointer it stops there.
+    std::vector<int> Seen{GetParam().Start};
+    Bar->OnChange = [&](QObject*) { Seen.push_back(Bar->value()); };
+    const QPoint Far(2, Bar->height() - 2);  // the left end, at the bottom of the tick marks
+    QTest::mousePress(Bar, Qt::LeftButton, {}, Far);
+    QTest::qWait(900);  // past the first repeat's delay
+    QTest::mouseRelease(Bar, Qt::LeftButton, {}, Far);
+    Bar->OnChange = nullptr;
+    ASSERT_GE(Seen.size(), 4u) << "fewer than three pages";
+    for (std::size_t I = 1; I + 1 < Seen.size(); ++I)
+        EXPECT_EQ(Seen[I], Seen[I - 1] - 10) << "step " << I;
+    EXPECT_LT(Seen.back(), Seen[Seen.size() - 2]);
+    EXPECT_EQ(Seen.back(), Bar->value()) << "every step raises the change handler";
+}
+
+TEST_P(TrackBarPointerTest, DragFollowsThePointerOutsideTheControl)
+{
+    const QRect T = Thumb();
+    const int Along = Drag(T.center().y(), -25);
+    EXPECT_EQ(Drag(T.center().y(), -25, 200), Along) << "far below the control";
+    EXPECT_EQ(Drag(T.center().y(), -25, -300), Along) << "far above the control";
+    Bar->setValue(GetParam().Start);
+    QTest::mousePress(Bar, Qt::LeftButton, {}, T.center());
+    QTest::mouseMove(Bar, QPoint(-500, T.center().y()));
+    EXPECT_EQ(Bar->value(), Bar->minimum()) << "beyond the control's left end";
+    QTest::mouseRelease(Bar, Qt::LeftButton, {}, QPoint(-500, T.center().y()));
+    EXPECT_FALSE(Bar->isSliderDown());
+}
+
+TEST_P(TrackBarPointerTest, TapPagesAndATouchDragMovesTheThumb)
+{
+    static QPointingDevice* Screen = QTest::createTouchDevice();
+    const int Start = GetParam().Start;
+    const QRect T = Thumb();
+    const QPoint Below(T.right() + 6, Bar->height() - 2);  // on the tick marks, right of the thumb
+    QTest::touchEvent(&Form, Screen).press(0, Bar->mapTo(&Form, Below), &Form);
+    QTest::touchEvent(&Form, Screen).release(0, Bar->mapTo(&Form, Below), &Form);
+    QApplication::processEvents();
+    EXPECT_EQ(Bar->value(), Start + 10) << "a tap beside the thumb";
+
+    Bar->setValue(Start);
+    const QPoint On = Bar->mapTo(&Form, Thumb().center());
+    QTest::touchEvent(&Form, Screen).press(0, On, &Form);
+    QTest::touchEvent(&Form, Screen).move(0, On + QPoint(30, 0), &Form);
+    QTest::touchEvent(&Form, Screen).release(0, On + QPoint(30, 0), &Form);
+    QApplication::processEvents();
+    EXPECT_EQ(Bar->value(), Drag(Thumb().center().y(), 30)) << "a drag of the thumb by touch";
+}
+
+INSTANTIATE_TEST_SUITE_P(TrackBars, TrackBarPointerTest, testing::Values(
+    TPointerCase{"TrackBar1", &Ui::TForm1::TrackBar1, 180},
+    TPointerCase{"TrackBar2", &Ui::TForm1::TrackBar2, 240},
+    TPointerCase{"TrackBar3", &Ui::TForm1::TrackBar3, 180},
+    TPointerCase{"TrackBar4", &Ui::TForm1::TrackBar4, 50}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
