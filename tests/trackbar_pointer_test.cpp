@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <optional>
 #include <vector>
@@ -150,6 +151,56 @@ INSTANTIATE_TEST_SUITE_P(TrackBars, TrackBarPointerTest, testing::Values(
     TPointerCase{"TrackBar2", &Ui::TForm1::TrackBar2, 240},
     TPointerCase{"TrackBar3", &Ui::TForm1::TrackBar3, 180},
     TPointerCase{"TrackBar4", &Ui::TForm1::TrackBar4, 50}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
+
+namespace {
+
+// One notch (or a touchpad's equivalent) of a wheel at the middle of the track bar.
+void Wheel(QWidget* Bar, QPoint AngleDelta, bool Inverted = false)
+{
+    const QPointF At = QRectF(Bar->rect()).center();
+    QWheelEvent Event(At, Bar->mapToGlobal(At), QPoint(), AngleDelta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      Inverted);
+    QApplication::sendEvent(Bar, &Event);
+}
+
+struct TWheelCase {
+    const char* Name;
+    QPoint AngleDelta;  // in eighths of a degree: 120 is one notch
+    bool Inverted;      // the desktop's natural scrolling
+    int Steps;          // Qt's convention: three steps a notch, up and right increase
+};
+
+void PrintTo(const TWheelCase& C, std::ostream* Out) { *Out << C.Name; }
+
+class TrackBarWheelTest : public testing::TestWithParam<TWheelCase> {};
+
+TEST_P(TrackBarWheelTest, MovesEveryTrackBarAndRaisesTheHandler)
+{
+    TForm1 Form;
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    for (TTrackBar* Bar : {Form.TrackBar1, Form.TrackBar2, Form.TrackBar3, Form.TrackBar4}) {
+        SCOPED_TRACE(Bar->objectName().toStdString());
+        Bar->setValue(50);
+        int Changes = 0;
+        Bar->OnChange = [&](QObject*) { ++Changes; };
+        Wheel(Bar, GetParam().AngleDelta, GetParam().Inverted);
+        Bar->OnChange = nullptr;
+        EXPECT_EQ(Bar->value(), 50 + GetParam().Steps);
+        EXPECT_EQ(Changes, 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wheels, TrackBarWheelTest, testing::Values(
+    TWheelCase{"NotchUp", {0, 120}, false, 3},
+    TWheelCase{"NotchDown", {0, -120}, false, -3},
+    TWheelCase{"HorizontalNotchRight", {-120, 0}, false, 3},
+    TWheelCase{"HorizontalNotchLeft", {120, 0}, false, -3},
+    TWheelCase{"NaturalScrollingUp", {0, 120}, true, -3},
+    TWheelCase{"TouchpadThirdOfANotch", {0, 40}, false, 1}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
