@@ -241,7 +241,10 @@ TEST(FormCreate, CentreIsUnsetUntilTheSourceViewPaints)
 TEST_F(FormTest, Label12UsesTheRegionalDecimalSeparator)
 {
     const QByteArray Expected = qgetenv("EXPECTED_DECIMAL_SEPARATOR");
-    EXPECT_EQ(Form.Label12->text(), "1" + (Expected.isEmpty() ? QString(".") : QString(Expected)) + "00");
+    const QString Shown = "1" + (Expected.isEmpty() ? QString(".") : QString(Expected)) + "00";
+    EXPECT_EQ(Form.Label12->text(), Shown);
+    // A screen reader reads the same words.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Form.TrackBar4)->text(QAccessible::Value), Shown);
 }
 
 struct TChange {
@@ -518,6 +521,8 @@ struct TAccessibleTrackBar {
     const char* Name;
     const char* Marker;  // the caption or marker label tied to it
     const char* Value;   // the value label tied to it
+    double Shown;        // the number the value label shows at the start
+    double Step;         // what one key press adds to it
 };
 
 void PrintTo(const TAccessibleTrackBar& C, std::ostream* Out) { *Out << C.TrackBar; }
@@ -541,22 +546,31 @@ TEST_P(AccessibleTrackBarTest, IsANamedSliderLabelledByItsCaptionAndValue)
     EXPECT_EQ(Slider->role(), QAccessible::Slider);
     EXPECT_EQ(Slider->text(QAccessible::Name), QString::fromUtf8(C.Name));
     EXPECT_TRUE(LabelledBy(Slider, Form.findChild<QLabel*>(C.Marker)));
-    EXPECT_TRUE(LabelledBy(Slider, Form.findChild<QLabel*>(C.Value)));
+    auto* ValueLabel = Form.findChild<QLabel*>(C.Value);
+    EXPECT_TRUE(LabelledBy(Slider, ValueLabel));
 
-    // A key press moves the slider, and the value a screen reader reads follows it.
+    // The value a screen reader reads is the one on screen, and it follows a key press.
+    QAccessibleValueInterface* Value = Slider->valueInterface();
+    ASSERT_NE(Value, nullptr);
+    EXPECT_EQ(Value->currentValue().toDouble(), C.Shown);
+    EXPECT_EQ(Slider->text(QAccessible::Value), ValueLabel->text());
+    EXPECT_EQ(Value->minimumStepSize().toDouble(), C.Step);
     const int Before = TrackBar->value();
     TrackBar->setFocus();
     QTest::keyClick(TrackBar, Qt::Key_Right);
-    ASSERT_NE(Slider->valueInterface(), nullptr);
     EXPECT_EQ(TrackBar->value(), Before + 1);
-    EXPECT_EQ(Slider->valueInterface()->currentValue().toInt(), Before + 1);
+    EXPECT_DOUBLE_EQ(Value->currentValue().toDouble(), C.Shown + C.Step);
+    EXPECT_EQ(Slider->text(QAccessible::Value), ValueLabel->text());
+    // And a value set through assistive technology moves the track bar to it.
+    Value->setCurrentValue(C.Shown);
+    EXPECT_EQ(TrackBar->value(), Before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AccessibleTrackBarTest, testing::Values(
-    TAccessibleTrackBar{"TrackBar1", "平行移動 X", "Label4", "Label9"},
-    TAccessibleTrackBar{"TrackBar2", "平行移動 Y", "Label5", "Label10"},
-    TAccessibleTrackBar{"TrackBar3", "回転角度(度)", "Label6", "Label11"},
-    TAccessibleTrackBar{"TrackBar4", "拡大率", "Label7", "Label12"}),
+    TAccessibleTrackBar{"TrackBar1", "平行移動 X", "Label4", "Label9", 148, 1},
+    TAccessibleTrackBar{"TrackBar2", "平行移動 Y", "Label5", "Label10", 208, 1},
+    TAccessibleTrackBar{"TrackBar3", "回転角度(度)", "Label6", "Label11", 0, 1},
+    TAccessibleTrackBar{"TrackBar4", "拡大率", "Label7", "Label12", 1.0, 0.1}),
     [](const auto& Info) { return std::string(Info.param.TrackBar); });
 
 TEST_F(FormTest, ViewsAreGraphicsNamedByTheirLabels)

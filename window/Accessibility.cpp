@@ -1,19 +1,63 @@
 #include "Accessibility.h"
 
 #include <QAccessibleWidget>
+#include <QLabel>
 
 #include "Form1.h"
 #include "PaintBox.h"
+#include "TrackBar.h"
 
 namespace Affine {
 
 namespace {
 
-// A paint box is a picture to assistive technology, not an empty client area.
-QAccessibleInterface* PaintBoxAsGraphic(const QString& ClassName, QObject* Object)
+// A track bar's value as the user reads it on screen: the number its label shows (1.00 is 1, not
+// the position 10) and, as text, the label's own words with the regional decimal separator.
+class TAccessibleTrackBar : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit TAccessibleTrackBar(TTrackBar* Bar) : QAccessibleWidget(Bar, QAccessible::Slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType Type) override
+    {
+        if (Type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(Type);
+    }
+    QString text(QAccessible::Text Kind) const override
+    {
+        if (Kind == QAccessible::Value && Bar()->ValueLabel)
+            return Bar()->ValueLabel->text();
+        return QAccessibleWidget::text(Kind);
+    }
+    QVariant currentValue() const override { return Shown(Bar()->value()); }
+    void setCurrentValue(const QVariant& Value) override
+    {
+        Bar()->setValue(qRound(Value.toDouble() * Bar()->PositionsPerUnit));
+    }
+    QVariant maximumValue() const override { return Shown(Bar()->maximum()); }
+    QVariant minimumValue() const override { return Shown(Bar()->minimum()); }
+    QVariant minimumStepSize() const override { return Shown(Bar()->singleStep()); }
+
+private:
+    TTrackBar* Bar() const { return static_cast<TTrackBar*>(widget()); }
+    QVariant Shown(int Positions) const
+    {
+        if (Bar()->PositionsPerUnit == 1)
+            return Positions;
+        return double(Positions) / Bar()->PositionsPerUnit;
+    }
+};
+
+// A paint box is a picture to assistive technology, not an empty client area; a track bar reads
+// as its label does.
+QAccessibleInterface* ProgramWidgets(const QString& ClassName, QObject* Object)
 {
-    if (ClassName == QLatin1String("Affine::TPaintBox") && Object && Object->isWidgetType())
+    if (!Object || !Object->isWidgetType())
+        return nullptr;
+    if (ClassName == QLatin1String("Affine::TPaintBox"))
         return new QAccessibleWidget(static_cast<QWidget*>(Object), QAccessible::Graphic);
+    if (ClassName == QLatin1String("Affine::TTrackBar"))
+        return new TAccessibleTrackBar(static_cast<TTrackBar*>(Object));
     return nullptr;
 }
 
@@ -26,11 +70,14 @@ void Tie(QWidget* Target, std::initializer_list<QLabel*> Labels)
 
 }  // namespace
 
+void InstallAccessibleInterfaces()
+{
+    static const bool Installed = (QAccessible::installFactory(ProgramWidgets), true);
+    Q_UNUSED(Installed);
+}
+
 void DescribeForScreenReaders(TForm1& F)
 {
-    static const bool Installed = (QAccessible::installFactory(PaintBoxAsGraphic), true);
-    Q_UNUSED(Installed);
-
     F.TrackBar1->setAccessibleName(F.Label3->text() + QLatin1Char(' ') + F.Label4->text());
     F.TrackBar2->setAccessibleName(F.Label3->text() + QLatin1Char(' ') + F.Label5->text());
     F.TrackBar3->setAccessibleName(F.Label6->text());
@@ -39,6 +86,11 @@ void DescribeForScreenReaders(TForm1& F)
     Tie(F.TrackBar2, {F.Label5, F.Label10});
     Tie(F.TrackBar3, {F.Label6, F.Label11});
     Tie(F.TrackBar4, {F.Label7, F.Label12});
+    F.TrackBar1->ValueLabel = F.Label9;
+    F.TrackBar2->ValueLabel = F.Label10;
+    F.TrackBar3->ValueLabel = F.Label11;
+    F.TrackBar4->ValueLabel = F.Label12;
+    F.TrackBar4->PositionsPerUnit = 10;  // the label shows the scale, tenths of a position
 
     F.PaintBox2->setAccessibleName(F.Label1->text());
     F.PaintBox2->setAccessibleDescription(

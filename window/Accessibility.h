@@ -6,6 +6,8 @@ namespace Affine {
 
 class TForm1;
 
+// How the program's own widgets appear to assistive technology; once, before the first of them.
+void InstallAccessibleInterfaces();
 void DescribeForScreenReaders(TForm1& Form);
 
 }  // namespace Affine

@@ -125,6 +125,8 @@ void SetCaption(QLabel& Label, const QString& Text)
 
 TForm1::TForm1(QWidget* Parent) : QWidget(Parent)
 {
+    // Before any widget exists: a widget's accessible interface is made once, at its first event.
+    InstallAccessibleInterfaces();
     setupUi(this);
     UsePixelFontSize(*this);
     for (QLabel* Label : findChildren<QLabel*>())

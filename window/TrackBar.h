@@ -6,6 +6,8 @@
 
 #include <QSlider>
 
+class QLabel;
+
 #include <functional>
 
 namespace Affine {
@@ -16,6 +18,11 @@ public:
     explicit TTrackBar(QWidget* Parent = nullptr);
 
     std::function<void(QObject* Sender)> OnChange;
+
+    // How the position reads on screen, for assistive technology: the label that shows it, and how
+    // many positions make one unit of the number shown (10 where the label shows tenths as 1.00).
+    QLabel* ValueLabel = nullptr;
+    int PositionsPerUnit = 1;
 
 protected:
     void sliderChange(SliderChange Change) override;
