@@ -5,8 +5,28 @@ import os
 import shlex
 import struct
 import subprocess
+import time
 
 RED, WHITE = (255, 0, 0), (255, 255, 255)
+
+
+def start_xvfb(scale=1):
+    """A virtual X server on the first free display number from a spread-out start."""
+    for number in range(100 + os.getpid() % 400, 1000):
+        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+            continue
+        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", f"{int(1024 * scale)}x{int(768 * scale)}x24",
+                                   "-nolisten", "tcp"],
+                                  stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                return server, str(number)
+            if server.poll() is not None:
+                break
+            time.sleep(0.05)
+        server.kill()
+        server.wait()
+    raise RuntimeError("no display number free for Xvfb")
 
 
 def program_command(path, *arguments):

@@ -17,7 +17,7 @@ import time
 
 from Xlib import X, display, protocol
 
-from e2e_common import RED, Picture, Screenshot, outline_corners, program_command, verdict
+from e2e_common import RED, Picture, Screenshot, outline_corners, program_command, start_xvfb, verdict
 
 ARGS = sys.argv[1:sys.argv.index("--")] if "--" in sys.argv else sys.argv[1:]
 PROGRAM_ARGUMENTS = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
@@ -30,28 +30,9 @@ PREVIEW = (404, 324)  # the preview's place in the window
 PIC = Picture(PICTURE)
 
 
-def start_xvfb():
-    """A virtual X server on the first free display number from a spread-out start."""
-    for number in range(100 + os.getpid() % 400, 1000):
-        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            continue
-        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", f"{int(1024 * SCALE)}x{int(768 * SCALE)}x24",
-                                   "-nolisten", "tcp"],
-                                  stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                return server, str(number)
-            if server.poll() is not None:
-                break
-            time.sleep(0.05)
-        server.kill()
-        server.wait()
-    raise RuntimeError("no display number free for Xvfb")
-
-
 class Session:
     def __init__(self):
-        self.xvfb, number = start_xvfb()
+        self.xvfb, number = start_xvfb(SCALE)
         self.env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8",
                         QT_SCALE_FACTOR=str(SCALE))
         self.env.pop("WAYLAND_DISPLAY", None)

@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""What a screen reader meets: the real program on a virtual X server, read through the
+accessibility bus (AT-SPI) with the client library screen readers use, before and after real key
+presses. Run inside its own session bus (dbus-run-session), so that the accessibility bus is private.
+
+usage: dbus-run-session -- atspi_test.py PROGRAM
+"""
+import os
+import signal
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+from e2e_common import program_command, start_xvfb, verdict
+
+PROGRAM = sys.argv[1]
+# Each track bar: its name, the labels that label it, and the value the screen shows at start.
+TRACK_BARS = [
+    ("平行移動 X", {"X", "148"}, 148.0, "148"),
+    ("平行移動 Y", {"Y", "208"}, 208.0, "208"),
+    ("回転角度(度)", {"回転角度(度)", "0"}, 0.0, "0"),
+    ("拡大率", {"拡大率", "1.00"}, 1.0, "1.00"),
+]
+
+
+def find_application(name, seconds=60):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == name:
+                return app
+        time.sleep(0.5)
+    return None
+
+
+def descendants(node):
+    for child in node:
+        yield child
+        yield from descendants(child)
+
+
+def labelled_by(node):
+    return {relation.getTarget(i).name for relation in node.getRelationSet()
+            if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+            for i in range(relation.getNTargets())}
+
+
+def sliders(app):
+    return {node.name: node for node in descendants(app) if node.getRole() == pyatspi.ROLE_SLIDER}
+
+
+def check_values(app, expected, errors, when):
+    found = sliders(app)
+    for name, labels, value, text in expected:
+        slider = found.get(name)
+        if slider is None:
+            errors.append(f"{when}: no slider named {name}")
+            continue
+        current = slider.queryValue().currentValue
+        shown = labelled_by(slider)
+        print(f"{when}: slider {name!r} value {current} labelled by {sorted(shown)}")
+        if current != value:
+            errors.append(f"{when}: {name} reads {current}, the screen shows {text}")
+        if not labels <= shown:
+            errors.append(f"{when}: {name} is labelled by {sorted(shown)}, not by {sorted(labels)}")
+
+
+def main():
+    errors = []
+    xvfb, number = start_xvfb()
+    env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8",
+               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    env.pop("WAYLAND_DISPLAY", None)
+    os.environ["DISPLAY"] = env["DISPLAY"]
+    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
+    program = subprocess.Popen(program_command(PROGRAM), env=env)
+    try:
+        app = find_application("AffineDemo")
+        if app is None:
+            return verdict("at-spi", ["the program never appeared on the accessibility bus"])
+        check_values(app, TRACK_BARS, errors, "at start")
+        images = {node.name for node in descendants(app) if node.getRole() == pyatspi.ROLE_IMAGE}
+        print("views:", sorted(images))
+        if len(images) != 2 or "" in images:
+            errors.append(f"the two views are not named images: {sorted(images)}")
+
+        # Real keys: the first track bar has the focus; then the fourth.
+        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Form1$"], env=env,
+                                check=True, capture_output=True, text=True, timeout=60).stdout.split()[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True, timeout=30)
+        subprocess.run(["xdotool", "key", "--delay", "50", "Right", "Tab", "Tab", "Tab", "Right"], env=env,
+                       check=True, timeout=30)
+        after = [TRACK_BARS[0][:1] + ({"X", "149"}, 149.0, "149"), *TRACK_BARS[1:3],
+                 ("拡大率", {"拡大率", "1.10"}, 1.1, "1.10")]
+        deadline = time.time() + 20
+        while True:
+            attempt = []
+            check_values(app, after, attempt, "after the keys")
+            if not attempt or time.time() > deadline:
+                errors += attempt
+                break
+            time.sleep(0.5)
+    finally:
+        if program.poll() is None:
+            program.send_signal(signal.SIGTERM)
+        try:
+            code = program.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            code = "none (killed)"
+        if code != 0:
+            errors.append(f"exit status {code}")
+        bus.terminate()
+        bus.wait(timeout=20)
+        xvfb.terminate()
+        xvfb.wait()
+    return verdict("at-spi", errors)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
