@@ -2,8 +2,12 @@
 """Starts the real program on a virtual X server, works its track bars with real key presses,
 and checks screenshots of the window against values computed here from the picture file.
 
-usage: e2e_xvfb.py PROGRAM PICTURE.bmp SCREENSHOT_DIR [SCALE] [-- PROGRAM_ARGUMENTS...]
+usage: e2e_xvfb.py PROGRAM PICTURE.bmp SCREENSHOT_DIR [SCALE [keys|pointer]] [-- PROGRAM_ARGUMENTS...]
        e2e_xvfb.py PROGRAM PICTURE.bmp SCREENSHOT_DIR session-end
+
+With "pointer" the track bars are worked with the mouse instead of the keys: clicks beside the thumb
+and on the tick marks, the wheel, drags (checked while the button is still down and after the
+release), a drag released outside the window, and a button held on the channel.
 
 With SCALE (QT_SCALE_FACTOR, a whole number), every pixel of the picture and of the preview must
 show as a SCALE x SCALE block of one colour. The program takes no command line: given arguments
@@ -24,6 +28,7 @@ PROGRAM_ARGUMENTS = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else
 PROGRAM, PICTURE, OUT = ARGS[0:3]
 SESSION_END = len(ARGS) > 3 and ARGS[3] == "session-end"
 SCALE = int(ARGS[3]) if len(ARGS) > 3 and not SESSION_END else 1
+POINTER = len(ARGS) > 4 and ARGS[4] == "pointer"
 MAGENTA = (255, 0, 255)  # what a style sheet given on the command line would paint
 VIEW = (4, 20)       # the source view's place in the window
 PREVIEW = (404, 324)  # the preview's place in the window
@@ -124,6 +129,153 @@ def compare(pixel, params, tolerance):
     return errors
 
 
+# The track bars: top edge in the window, range; 150 x 17 at x 404, a 15-pixel thumb on 135 pixels.
+TRACK_BARS = [(36, 0, 360), (84, 0, 480), (156, 0, 360), (220, 1, 100)]
+SPAN = 135
+
+
+def thumb_centre(bar, value):
+    top, low, high = TRACK_BARS[bar]
+    return 404 + round((value - low) * SPAN / (high - low)) + 7, top + 4
+
+
+def preview_matches(pixel, params, tolerance):
+    for (col, row), grey in PIC.expected_preview(*params).items():
+        got = shown(pixel, PREVIEW, col, row)
+        if got is None or got[0] != got[1] or got[1] != got[2] or abs(got[0] - grey) > tolerance:
+            return False
+    return True
+
+
+def find_state(session, name, candidates, tolerance):
+    """The one of the candidate states that the window shows, every preview pixel and the view
+    checked; None if it shows none of them."""
+    deadline = time.time() + 10
+    while True:
+        pixel = session.screenshot(name)
+        for params in candidates:
+            if preview_matches(pixel, params, tolerance) and not compare(pixel, params, tolerance):
+                print(f"{name}: shows {params}")
+                return params
+        if time.time() > deadline:
+            print(f"{name}: shows none of {candidates[0]} ... {candidates[-1]}")
+            return None
+        time.sleep(0.3)
+
+
+class Pointer:
+    """Real pointer events through XTest, at window coordinates in logical pixels."""
+
+    def __init__(self, session):
+        self.session = session
+
+    def at(self, x, y):
+        ox, oy = self.session.origin
+        return str(ox + round(x * SCALE)), str(oy + round(y * SCALE))
+
+    def move(self, x, y):
+        # (Not --sync, which waits for ever for a move to where the pointer already is; the X
+        # server takes XTest events in order anyway.)
+        self.session.xdotool("mousemove", *self.at(x, y))
+
+    def click(self, x, y, button=1):
+        self.move(x, y)
+        self.session.xdotool("click", str(button))
+
+    def down(self, x, y):
+        self.move(x, y)
+        self.session.xdotool("mousedown", "1")
+
+    def drag_to(self, x, y, steps=8):
+        """Moves with the button down in steps, as a hand does."""
+        ox, oy = self.session.origin
+        current = self.session.xdotool("getmouselocation", "--shell")
+        values = dict(line.split("=") for line in current.split())
+        fx, fy = (int(values["X"]) - ox) / SCALE, (int(values["Y"]) - oy) / SCALE
+        for i in range(1, steps + 1):
+            self.move(fx + (x - fx) * i / steps, fy + (y - fy) * i / steps)
+            time.sleep(0.02)
+
+    def up(self):
+        self.session.xdotool("mouseup", "1")
+
+
+def check_pointer(session):
+    """The track bars worked with the mouse; returns whether every state showed as it should."""
+    p = Pointer(session)
+    ok = True
+    state = [148, 208, 0, 10]
+
+    def expect(name, tolerance=0):
+        nonlocal ok
+        ok &= check_views(session, name, tuple(state), tolerance)
+
+    # Beside the thumb on the groove's row, then on the tick marks (a row near the bottom).
+    x, y = thumb_centre(0, 148)
+    p.click(x + 25, y)
+    state[0] = 158
+    expect("p1-channel-right")
+    x, y = thumb_centre(0, 158)
+    p.click(x - 25, TRACK_BARS[0][0] + 15)
+    state[0] = 148
+    expect("p2-ticks-left")
+    x, y = thumb_centre(1, 208)
+    p.click(x + 25, TRACK_BARS[1][0] + 14)
+    state[1] = 218
+    expect("p3-ticks-right")
+    # The wheel: three steps a notch, up and right increase.
+    p.click(x, y, 5)
+    p.click(x, y, 5)
+    state[1] = 212
+    expect("p4-wheel-down")
+    p.click(x, y, 4)
+    p.click(x, y, 7)
+    state[1] = 218
+    expect("p5-wheel-up-and-right")
+    p.click(x, y, 6)
+    p.click(x, y, 6)
+    state[1] = 212
+    expect("p6-wheel-left")
+
+    # A button held on the tick marks pages again and again towards the pointer, then stops there.
+    p.down(404 + 10, TRACK_BARS[0][0] + 14)
+    time.sleep(1.5)
+    p.up()
+    found = find_state(session, "p7-held-on-the-ticks", [(v, *state[1:]) for v in range(0, state[0] - 19)], 0)
+    ok &= found is not None
+    if found:
+        state[0] = found[0]
+
+    # Drags: the views follow while the button is down, and the release keeps what they show.
+    for bar, dx, tolerance in ((0, 40, 0), (2, 25, 1), (3, -10, 1)):
+        _, low, high = TRACK_BARS[bar]
+        start = state[bar]
+        x, y = thumb_centre(bar, start)
+        p.down(x, y)
+        p.drag_to(x + dx, y + 3)
+        moved = range(start + 1, high + 1) if dx > 0 else range(low, start)
+        near = start + dx * (high - low) / SPAN  # where the thumb's move puts it; tried first
+        candidates = [tuple(v if i == bar else s for i, s in enumerate(state))
+                      for v in sorted(moved, key=lambda v: abs(v - near))]
+        found = find_state(session, f"p8-drag{bar + 1}-held", candidates, tolerance)
+        p.up()
+        if found is None:
+            ok = False
+            continue
+        state[bar] = found[bar]
+        expect(f"p9-drag{bar + 1}-released", tolerance)
+
+    # A drag that leaves the window to the left and is released out there: the thumb goes to the
+    # start and stays, and the window goes on answering.
+    x, y = thumb_centre(1, state[1])
+    p.down(x, y)
+    p.drag_to(-60, y + 40)
+    p.up()
+    state[1] = 0
+    expect("p10-released-outside", 1)
+    return ok
+
+
 def check_session_end():
     """The session ends the program (logout, terminal closed, Ctrl+C): the window closes the way the
     user closes it, and the program ends with status 0, not by the signal."""
@@ -144,6 +296,17 @@ def check_session_end():
     return verdict("session end", errors)
 
 
+def check_keys(session):
+    ok = True
+    session.keys("Right", "Right", "Right", "Tab", "Prior")           # X 151, then Y 218
+    ok &= check_views(session, "2-translated", (151, 218, 0, 10), 0)
+    session.keys("Tab", "Prior", "Prior", "Prior", "Tab", "Right", "Right", "Right", "Right", "Right")
+    ok &= check_views(session, "3-rotated-scaled", (151, 218, 30, 15), 1)  # 30 degrees, 1.50
+    session.keys("shift+Tab", "shift+Tab", "shift+Tab", "End", "Tab", "End")  # X 360, Y 480
+    ok &= check_views(session, "4-outside", (360, 480, 30, 15), 1)
+    return ok
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     if SESSION_END:
@@ -156,12 +319,10 @@ def main():
             print(f"window size {session.size}, expected {558 * SCALE} x {504 * SCALE}")
             ok = False
         ok &= check_views(session, "1-start", (148, 208, 0, 10), 0)
-        session.keys("Right", "Right", "Right", "Tab", "Prior")           # X 151, then Y 218
-        ok &= check_views(session, "2-translated", (151, 218, 0, 10), 0)
-        session.keys("Tab", "Prior", "Prior", "Prior", "Tab", "Right", "Right", "Right", "Right", "Right")
-        ok &= check_views(session, "3-rotated-scaled", (151, 218, 30, 15), 1)  # 30 degrees, 1.50
-        session.keys("shift+Tab", "shift+Tab", "shift+Tab", "End", "Tab", "End")  # X 360, Y 480
-        ok &= check_views(session, "4-outside", (360, 480, 30, 15), 1)
+        if POINTER:
+            ok &= check_pointer(session)
+        else:
+            ok &= check_keys(session)
         code = session.close()
         if code != 0:
             print(f"exit code {code}")
