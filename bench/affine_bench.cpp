@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSlider>
+#include <QStyle>
 #include <QTest>
 
 #include <opencv2/core.hpp>
@@ -130,6 +132,47 @@ void BM_TrackBarStep(benchmark::State& State, bool WithEventLoop, int ScalePosit
     }
 }
 
+// One mouse move of a drag of the first track bar's thumb, posted as the window system posts it,
+// then the event loop run until it has nothing left to do: the slider's drag, the change handler,
+// both views' paints, and the thumb's and value label's paint. The pointer moves 8 pixels one way
+// and back by turns, so that every move changes the position.
+void BM_DragMove(benchmark::State& State)
+{
+    TForm1 Form;
+    Form.show();
+    if (!QTest::qWaitForWindowExposed(&Form)) {
+        State.SkipWithError("window not exposed");
+        return;
+    }
+    QSlider* Bar = Form.TrackBar1;
+    const int Span = Bar->width() - 15;  // the style's thumb is 15 pixels wide
+    const QPoint Thumb(QStyle::sliderPositionFromValue(Bar->minimum(), Bar->maximum(), Bar->value(), Span) + 7,
+                       Bar->height() / 2);
+    QTest::mousePress(Bar, Qt::LeftButton, {}, Thumb);
+    if (!Bar->isSliderDown()) {
+        State.SkipWithError("the press missed the thumb");
+        return;
+    }
+    bool Out = false;
+    int Moves = 0, Changes = 0, Last = Bar->value();
+    for (auto _ : State) {
+        Out = !Out;
+        const QPointF To = Thumb + QPoint(Out ? 8 : 0, 0);
+        const auto Start = std::chrono::steady_clock::now();
+        QCoreApplication::postEvent(Bar, new QMouseEvent(QEvent::MouseMove, To, Bar->mapToGlobal(To), Qt::NoButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::processEvents();
+        const std::chrono::duration<double> Elapsed = std::chrono::steady_clock::now() - Start;
+        State.SetIterationTime(Elapsed.count());
+        ++Moves;
+        Changes += Bar->value() != Last;
+        Last = Bar->value();
+    }
+    QTest::mouseRelease(Bar, Qt::LeftButton, {}, Thumb);
+    if (Changes != Moves)
+        State.SkipWithError("a move did not move the thumb");
+}
+
 // What a step would cost if it did nothing but move two frames of the source view's size in
 // device pixels, 4 bytes each (360 x 480 at scale 1, 720 x 960 at scale 2): a picture into a back
 // buffer and that onto the screen.
@@ -177,6 +220,7 @@ void Register()
     // A square of side 448 about the view's middle: its outline spans the view's width.
     Aggregated(benchmark::RegisterBenchmark("step/trackbar_outline_across_view", BM_TrackBarStep, false, 70)
                    ->UseManualTime());
+    Aggregated(benchmark::RegisterBenchmark("drag/move_to_paint", BM_DragMove)->UseManualTime());
     Aggregated(benchmark::RegisterBenchmark("memcpy/two_frames", BM_FrameCopies, 1));
 }
 
@@ -189,6 +233,7 @@ void RegisterScaled()
     Aggregated(benchmark::RegisterBenchmark("step2x/trackbar", BM_TrackBarStep, false, 10)->UseManualTime());
     Aggregated(benchmark::RegisterBenchmark("step2x/trackbar_outline_across_view", BM_TrackBarStep, false, 70)
                    ->UseManualTime());
+    Aggregated(benchmark::RegisterBenchmark("drag2x/move_to_paint", BM_DragMove)->UseManualTime());
     Aggregated(benchmark::RegisterBenchmark("memcpy2x/two_frames", BM_FrameCopies, 2));
 }
 
@@ -218,5 +263,9 @@ int main(int argc, char** argv)
     Ratio("step/memcpy", "step/trackbar", "memcpy/two_frames", 1);
     Ratio("preview1024/preview64 per pixel", "preview1024/turned", "preview/turned", 1024.0 * 1024 / (64 * 64));
     Ratio("step2x/memcpy2x", "step2x/trackbar", "memcpy2x/two_frames", 1);
+    for (const char* Drag : {"drag/move_to_paint", "drag2x/move_to_paint"})
+        if (Reporter.Medians.count(Drag))
+            std::cout << Drag << ": the window follows " << int(1 / Reporter.Medians[Drag] * 1e6)
+                      << " moves a second\n";
     return 0;
 }
