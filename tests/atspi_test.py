@@ -6,14 +6,13 @@ presses. Run inside its own session bus (dbus-run-session), so that the accessib
 usage: dbus-run-session -- atspi_test.py PROGRAM
 """
 import os
-import signal
 import subprocess
 import sys
 import time
 
-import pyatspi
+from gi.repository import Gio, GLib
 
-from e2e_common import program_command, start_xvfb, verdict
+from e2e_common import end_program, program_command, start_xvfb, verdict
 
 PROGRAM = sys.argv[1]
 # Each track bar: its name, the labels that label it, and the value the screen shows at start.
@@ -23,6 +22,20 @@ TRACK_BARS = [
     ("回転角度(度)", {"回転角度(度)", "0"}, 0.0, "0"),
     ("拡大率", {"拡大率", "1.00"}, 1.0, "1.00"),
 ]
+
+
+def wait_for_accessibility_bus(seconds=60):
+    """The bus launcher has registered itself on the session bus and hands out the address."""
+    deadline = time.time() + seconds
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    while True:
+        try:
+            return session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", None,
+                                     GLib.VariantType("(s)"), Gio.DBusCallFlags.NO_AUTO_START, 5000, None)
+        except GLib.Error:
+            if time.time() > deadline:
+                raise
+            time.sleep(0.2)
 
 
 def find_application(name, seconds=60):
@@ -75,6 +88,10 @@ def main():
     env.pop("WAYLAND_DISPLAY", None)
     os.environ["DISPLAY"] = env["DISPLAY"]
     bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
+    # Both the program and the client library look for the accessibility bus once, when they start.
+    wait_for_accessibility_bus()
+    global pyatspi
+    import pyatspi
     program = subprocess.Popen(program_command(PROGRAM), env=env)
     try:
         app = find_application("AffineDemo")
@@ -103,13 +120,7 @@ def main():
                 break
             time.sleep(0.5)
     finally:
-        if program.poll() is None:
-            program.send_signal(signal.SIGTERM)
-        try:
-            code = program.wait(timeout=30)
-        except subprocess.TimeoutExpired:
-            program.kill()
-            code = "none (killed)"
+        code = end_program(program, seconds=30)
         if code != 0:
             errors.append(f"exit status {code}")
         bus.terminate()

@@ -3,6 +3,7 @@ greys by the bilinear rule, the outline's corners, and screenshots read as pixel
 import math
 import os
 import shlex
+import signal
 import struct
 import subprocess
 import time
@@ -27,6 +28,19 @@ def start_xvfb(scale=1):
         server.kill()
         server.wait()
     raise RuntimeError("no display number free for Xvfb")
+
+
+def end_program(program, sig=signal.SIGTERM, seconds=20):
+    """Ends the program as the session would (SIGTERM unless told); its exit status, or a note
+    that it had to be killed."""
+    if program.poll() is None:
+        program.send_signal(sig)
+    try:
+        return program.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        program.kill()
+        program.wait()
+        return f"none: still running {seconds} s after {sig.name}, killed"
 
 
 def program_command(path, *arguments):

@@ -21,7 +21,7 @@ import time
 
 from Xlib import X, display, protocol
 
-from e2e_common import RED, Picture, Screenshot, outline_corners, program_command, start_xvfb, verdict
+from e2e_common import RED, Picture, Screenshot, end_program, outline_corners, program_command, start_xvfb, verdict
 
 ARGS = sys.argv[1:sys.argv.index("--")] if "--" in sys.argv else sys.argv[1:]
 PROGRAM_ARGUMENTS = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
@@ -283,11 +283,7 @@ def check_session_end():
     for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         session = Session()
         try:
-            session.program.send_signal(sig)
-            try:
-                code = session.program.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                code = "none: still running after 20 s"
+            code = end_program(session.program, sig)
             print(f"{sig.name}: exit status {code}")
             if code != 0:
                 errors.append(f"{sig.name} ended the program with status {code}")

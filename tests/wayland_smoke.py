@@ -10,13 +10,12 @@ usage: wayland_smoke.py PROGRAM WINDOW_TESTS PICTURE.bmp OUT_DIR OUTPUT_SCALE [Q
 """
 import glob
 import os
-import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-from e2e_common import Picture, Screenshot, program_command, verdict
+from e2e_common import Picture, Screenshot, end_program, program_command, verdict
 
 PROGRAM, WINDOW_TESTS, PICTURE, OUT = sys.argv[1:5]
 OUTPUT_SCALE = int(sys.argv[5])
@@ -74,13 +73,7 @@ def check_program(env, picture):
         found = screenshot(env, number).find_block(rows, OUTPUT_SCALE * QT_SCALE)
     if found is None:
         errors.append(f"no screenshot shows the start-up preview in {OUTPUT_SCALE * QT_SCALE}-pixel blocks")
-    if program.poll() is None:
-        program.send_signal(signal.SIGTERM)
-    try:
-        code = program.wait(timeout=20)
-    except subprocess.TimeoutExpired:
-        program.kill()
-        code = "none (killed)"
+    code = end_program(program)
     warnings = program.stderr.read().strip()
     if code != 0:
         errors.append(f"exit code {code}")
