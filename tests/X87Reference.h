@@ -4,6 +4,9 @@
 // cosine are inputs: they come from the platform's library, not from this arithmetic.
 #pragma once
 
+#include <cstdint>
+#include <stdint.h>  // before mpfr.h, for its uintmax_t functions
+
 #include <mpfr.h>
 
 namespace Affine::Testing {
@@ -27,6 +30,18 @@ public:
 
     // The store: the extended value rounded to the nearest double.
     double Store() const { return mpfr_get_d(F, MPFR_RNDN); }
+
+    // (-1)^Negative x Significand x 2^Exponent, exactly.
+    static TX87 Exactly(bool Negative, std::uint64_t Significand, long Exponent)
+    {
+        TX87 R;
+        mpfr_set_uj(R.F, Significand, MPFR_RNDN);
+        mpfr_mul_2si(R.F, R.F, Exponent, MPFR_RNDN);
+        if (Negative)
+            mpfr_neg(R.F, R.F, MPFR_RNDN);
+        return R;
+    }
+    friend bool operator==(const TX87& A, const TX87& B) { return mpfr_equal_p(A.F, B.F) != 0; }
 
 private:
     template <typename Op>

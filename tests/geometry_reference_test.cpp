@@ -9,6 +9,7 @@
 
 #include "X87Reference.h"
 #include "geometry/RotatePoints.h"
+#include "geometry/SoftExtended.h"
 #include "tests/TestNames.h"
 #include "window/TrackBarValues.h"
 
@@ -192,6 +193,41 @@ TEST(GeometryReference, RoutinesMatchOnRandomArguments)
                            Same(PointExSub(P, C), RefSub(P, C));
         if (!Match && ++Mismatches <= 5)
             ADD_FAILURE() << "P " << Show(P) << ", C " << Show(C) << ", angle " << Theta << ", factor " << S;
+    }
+    EXPECT_EQ(Mismatches, 0);
+}
+
+// The integer form of the extended arithmetic (used where long double is another format) against
+// the MPFR model, on every processor: random chains of the four operations, each result exact.
+TEST(GeometryReference, SoftExtendedMatchesTheModel)
+{
+    std::mt19937_64 Random(64);
+    std::uniform_int_distribution<int> Op(0, 3), Exponent(-40, 40);
+    std::uniform_real_distribution<double> Unit(-2, 2);
+    const auto Model = [](const TSoftExtended& V) {
+        return V.Kind() == TSoftExtended::TKind::Zero
+                   ? TX87(0.0)
+                   : TX87::Exactly(V.Negative(), V.Significand(), long(V.Exponent()) - 63);
+    };
+    int Mismatches = 0;
+    for (int Chain = 0; Chain < 5000; ++Chain) {
+        const double First = std::ldexp(Unit(Random), Exponent(Random));
+        TSoftExtended S(First);
+        TX87 M(First);
+        for (int Step = 0; Step < 10; ++Step) {
+            const double D = std::ldexp(Unit(Random), Exponent(Random));
+            switch (Op(Random)) {
+            case 0: S = S + D; M = M + TX87(D); break;
+            case 1: S = S - D; M = M - TX87(D); break;
+            case 2: S = S * D; M = M * TX87(D); break;
+            default: S = S / D; M = M / TX87(D); break;
+            }
+            if (!(Model(S) == M) || !Same(S.ToDouble(), M.Store())) {
+                if (++Mismatches <= 5)
+                    ADD_FAILURE() << "chain " << Chain << " step " << Step;
+                break;
+            }
+        }
     }
     EXPECT_EQ(Mismatches, 0);
 }
