@@ -10,8 +10,6 @@ namespace {
 
 using TWide = unsigned __int128;
 
-constexpr TWide TopBit = TWide(1) << 127;
-
 int LeadingZeros(TWide V)
 {
     const auto High = std::uint64_t(V >> 64);
@@ -144,9 +142,8 @@ TSoftExtended TSoftExtended::operator-() const
     return R;
 }
 
-TSoftExtended AddMagnitudes(const TSoftExtended& A, const TSoftExtended& B, bool Subtract)
+TSoftExtended TSoftExtended::Add(const TSoftExtended& A, const TSoftExtended& B, bool Subtract)
 {
-    using TKind = TSoftExtended::TKind;
     const bool NegativeB = B.FNegative != Subtract;
     if (A.FKind == TKind::NaN || B.FKind == TKind::NaN)
         return TSoftExtended::Special(TKind::NaN, false);
@@ -187,9 +184,9 @@ TSoftExtended AddMagnitudes(const TSoftExtended& A, const TSoftExtended& B, bool
     return TSoftExtended::Rounded(BigNegative, Big.FExponent + 1, Sum);
 }
 
-TSoftExtended operator+(const TSoftExtended& A, const TSoftExtended& B) { return AddMagnitudes(A, B, false); }
+TSoftExtended operator+(const TSoftExtended& A, const TSoftExtended& B) { return TSoftExtended::Add(A, B, false); }
 
-TSoftExtended operator-(const TSoftExtended& A, const TSoftExtended& B) { return AddMagnitudes(A, B, true); }
+TSoftExtended operator-(const TSoftExtended& A, const TSoftExtended& B) { return TSoftExtended::Add(A, B, true); }
 
 TSoftExtended operator*(const TSoftExtended& A, const TSoftExtended& B)
 {

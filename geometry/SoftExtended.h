@@ -40,7 +40,8 @@ private:
     static TSoftExtended Special(TKind Kind, bool Negative);
     // Rounds Wide x 2^(Exponent - 127) (any 128-bit value, its bit 0 sticky) to 64 bits.
     static TSoftExtended Rounded(bool Negative, std::int32_t Exponent, unsigned __int128 Wide);
-    friend TSoftExtended AddMagnitudes(const TSoftExtended& A, const TSoftExtended& B, bool Subtract);
+    // A + B, or A - B with Subtract.
+    static TSoftExtended Add(const TSoftExtended& A, const TSoftExtended& B, bool Subtract);
 
     TKind FKind = TKind::Zero;
     bool FNegative = false;

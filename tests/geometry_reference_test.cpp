@@ -1,5 +1,5 @@
 // The geometry's results, bit for bit, against an independent model of its arithmetic
-// (X87Reference.h): one rounding to a double at each store, extended precision in between.
+// (TX87 in Mpfr.h): one rounding to a double at each store, extended precision in between.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "X87Reference.h"
+#include "Mpfr.h"
 #include "geometry/RotatePoints.h"
 #include "geometry/SoftExtended.h"
 #include "tests/TestNames.h"
@@ -21,47 +21,45 @@ namespace {
 // The described steps, each store where the description puts it.
 TPointEx RefAdd(const TPointEx& A, const TPointEx& B)
 {
-    return {(TX87(A.X) + TX87(B.X)).Store(), (TX87(A.Y) + TX87(B.Y)).Store()};
+    return {(TX87(A.X) + TX87(B.X)).ToDouble(), (TX87(A.Y) + TX87(B.Y)).ToDouble()};
 }
 
 TPointEx RefSub(const TPointEx& A, const TPointEx& B)
 {
-    return {(TX87(A.X) - TX87(B.X)).Store(), (TX87(A.Y) - TX87(B.Y)).Store()};
+    return {(TX87(A.X) - TX87(B.X)).ToDouble(), (TX87(A.Y) - TX87(B.Y)).ToDouble()};
 }
 
 // The same arithmetic with one rounding skipped or added, to show which cases tell them apart.
 enum class TVariant { AsDescribed, ScaleProductNotStored, RotationProductsStored };
 
-TVariant Variant = TVariant::AsDescribed;
-
-TPointEx RefRotateDelta(const TPointEx& D, const TSinCos& SC)
+TPointEx RefRotateDelta(const TPointEx& D, const TSinCos& SC, TVariant Variant = TVariant::AsDescribed)
 {
     const TX87 Sin(SC.Sin), Cos(SC.Cos);
     if (Variant == TVariant::RotationProductsStored) {
-        const auto Stored = [](const TX87& V) { return TX87(V.Store()); };
-        return {(Stored(Cos * TX87(D.X)) - Stored(Sin * TX87(D.Y))).Store(),
-                (Stored(Sin * TX87(D.X)) + Stored(Cos * TX87(D.Y))).Store()};
+        const auto Stored = [](const TX87& V) { return TX87(V.ToDouble()); };
+        return {(Stored(Cos * TX87(D.X)) - Stored(Sin * TX87(D.Y))).ToDouble(),
+                (Stored(Sin * TX87(D.X)) + Stored(Cos * TX87(D.Y))).ToDouble()};
     }
-    return {(Cos * TX87(D.X) - Sin * TX87(D.Y)).Store(), (Sin * TX87(D.X) + Cos * TX87(D.Y)).Store()};
+    return {(Cos * TX87(D.X) - Sin * TX87(D.Y)).ToDouble(), (Sin * TX87(D.X) + Cos * TX87(D.Y)).ToDouble()};
 }
 
-TPointEx RefRotate(const TPointEx& P, const TPointEx& C, const TSinCos& SC)
+TPointEx RefRotate(const TPointEx& P, const TPointEx& C, const TSinCos& SC, TVariant Variant = TVariant::AsDescribed)
 {
-    return RefAdd(RefRotateDelta(RefSub(P, C), SC), C);
+    return RefAdd(RefRotateDelta(RefSub(P, C), SC, Variant), C);
 }
 
-TPointEx RefScale(const TPointEx& P, const TPointEx& C, double Factor)
+TPointEx RefScale(const TPointEx& P, const TPointEx& C, double Factor, TVariant Variant = TVariant::AsDescribed)
 {
     const TPointEx D = RefSub(P, C);
     if (Variant == TVariant::ScaleProductNotStored)
-        return {(TX87(D.X) * TX87(Factor) + TX87(C.X)).Store(), (TX87(D.Y) * TX87(Factor) + TX87(C.Y)).Store()};
-    return RefAdd({(TX87(D.X) * TX87(Factor)).Store(), (TX87(D.Y) * TX87(Factor)).Store()}, C);
+        return {(TX87(D.X) * TX87(Factor) + TX87(C.X)).ToDouble(), (TX87(D.Y) * TX87(Factor) + TX87(C.Y)).ToDouble()};
+    return RefAdd({(TX87(D.X) * TX87(Factor)).ToDouble(), (TX87(D.Y) * TX87(Factor)).ToDouble()}, C);
 }
 
 TPointEx RefTransform(const TPointEx& P, const TPointEx& C, const TSinCos& SC, double Scale, double MoveX,
-                      double MoveY)
+                      double MoveY, TVariant Variant = TVariant::AsDescribed)
 {
-    return RefAdd(RefScale(RefRotate(P, C, SC), C, Scale), {MoveX, MoveY});
+    return RefAdd(RefScale(RefRotate(P, C, SC, Variant), C, Scale, Variant), {MoveX, MoveY});
 }
 
 bool Same(double A, double B) { return std::bit_cast<std::uint64_t>(A) == std::bit_cast<std::uint64_t>(B); }
@@ -81,7 +79,7 @@ TEST(GeometryReference, SumsAreRoundedTwice)
     // A sum whose two roundings (to 64 bits, then to 53) differ from one: 1 + 2^-53 + 2^-64 is
     // 1 + 2^-53 at 64 bits, a tie at 53 that goes to even (1), while one rounding gives 1 + 2^-52.
     const double A = 1.0, B = 0x1p-53 + 0x1p-64;
-    EXPECT_EQ((TX87(A) + TX87(B)).Store(), 1.0);
+    EXPECT_EQ((TX87(A) + TX87(B)).ToDouble(), 1.0);
     EXPECT_EQ(A + B, 1.0 + 0x1p-52);
     if (X87Extended) {
         EXPECT_EQ(PointExAdd({A, B}, {B, A}), (TPointEx{1.0, 1.0}));
@@ -117,9 +115,7 @@ TEST_P(GeometryRoundingTest, CodeGivesTheDescribedRounding)
     const TSinCos SC = SinCosEx(R.FAngle);
     const TPointEx P = R.Points()[Case.Corner];
     const TPointEx Described = RefTransform(P, R.Center(), SC, R.FScale, R.FMoveX, R.FMoveY);
-    Variant = Case.Fault;
-    const TPointEx Faulty = RefTransform(P, R.Center(), SC, R.FScale, R.FMoveX, R.FMoveY);
-    Variant = TVariant::AsDescribed;
+    const TPointEx Faulty = RefTransform(P, R.Center(), SC, R.FScale, R.FMoveX, R.FMoveY, Case.Fault);
 
     ASSERT_FALSE(Same(Described, Faulty)) << "the row does not tell the two roundings apart";
     EXPECT_EQ(PointExToPoint(Described) != PointExToPoint(Faulty), Case.TruncationChanges);
@@ -222,7 +218,7 @@ TEST(GeometryReference, SoftExtendedMatchesTheModel)
             case 2: S = S * D; M = M * TX87(D); break;
             default: S = S / D; M = M / TX87(D); break;
             }
-            if (!(Model(S) == M) || !Same(S.ToDouble(), M.Store())) {
+            if (!(Model(S) == M) || !Same(S.ToDouble(), M.ToDouble())) {
                 if (++Mismatches <= 5)
                     ADD_FAILURE() << "chain " << Chain << " step " << Step;
                 break;

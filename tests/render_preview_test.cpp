@@ -7,7 +7,7 @@
 #include "window/RenderPreview.h"
 #include "window/TrackBarValues.h"
 #if AFFINE_HAVE_MPFR
-#include "HighPrecision.h"
+#include "Mpfr.h"
 #endif
 
 using namespace Affine;

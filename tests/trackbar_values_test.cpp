@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "HighPrecision.h"
+#include "Mpfr.h"
 #include "window/TrackBarValues.h"
 
 using namespace Affine;

@@ -68,6 +68,14 @@ void Tie(QWidget* Target, std::initializer_list<QLabel*> Labels)
         Label->setBuddy(Target);
 }
 
+// A track bar is labelled by its marker and by the label that shows its value, which is also the
+// value it reads as.
+void Tie(TTrackBar* Bar, QLabel* Marker, QLabel* Value)
+{
+    Tie(Bar, {Marker, Value});
+    Bar->ValueLabel = Value;
+}
+
 }  // namespace
 
 void InstallAccessibleInterfaces()
@@ -82,14 +90,10 @@ void DescribeForScreenReaders(TForm1& F)
     F.TrackBar2->setAccessibleName(F.Label3->text() + QLatin1Char(' ') + F.Label5->text());
     F.TrackBar3->setAccessibleName(F.Label6->text());
     F.TrackBar4->setAccessibleName(F.Label7->text());
-    Tie(F.TrackBar1, {F.Label4, F.Label9});
-    Tie(F.TrackBar2, {F.Label5, F.Label10});
-    Tie(F.TrackBar3, {F.Label6, F.Label11});
-    Tie(F.TrackBar4, {F.Label7, F.Label12});
-    F.TrackBar1->ValueLabel = F.Label9;
-    F.TrackBar2->ValueLabel = F.Label10;
-    F.TrackBar3->ValueLabel = F.Label11;
-    F.TrackBar4->ValueLabel = F.Label12;
+    Tie(F.TrackBar1, F.Label4, F.Label9);
+    Tie(F.TrackBar2, F.Label5, F.Label10);
+    Tie(F.TrackBar3, F.Label6, F.Label11);
+    Tie(F.TrackBar4, F.Label7, F.Label12);
     F.TrackBar4->PositionsPerUnit = 10;  // the label shows the scale, tenths of a position
 
     F.PaintBox2->setAccessibleName(F.Label1->text());
