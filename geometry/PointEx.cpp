@@ -43,19 +43,6 @@ TPointEx PointExOffset(const TPointEx& P, double DX, double DY)
     return PointExAdd(P, {DX, DY});
 }
 
-TSinCos SinCosEx(double Angle)
-{
-#if defined(__GLIBC__) || defined(__MINGW32__)
-    long double Sin = 0.0L;
-    long double Cos = 1.0L;
-    ::sincosl(Angle, &Sin, &Cos);  // one argument reduction for both
-    return {TExtended(Sin), TExtended(Cos)};
-#else
-    const long double A = Angle;
-    return {TExtended(std::sin(A)), TExtended(std::cos(A))};
-#endif
-}
-
 TPointEx RotateDelta(const TPointEx& D, const TSinCos& SC)
 {
     return {Store(SC.Cos * D.X - SC.Sin * D.Y), Store(SC.Sin * D.X + SC.Cos * D.Y)};
@@ -88,13 +75,13 @@ TPointEx PointExCentroid(const TPointExArray& Points)
 {
     if (Points.empty())
         return PointExZero();
-    TExtended SumX = 0.0L;
-    TExtended SumY = 0.0L;
+    TExtended SumX = 0.0;
+    TExtended SumY = 0.0;
     for (const TPointEx& P : Points) {
         SumX += P.X;
         SumY += P.Y;
     }
-    const TExtended N = static_cast<TExtended>(Points.size());
+    const TExtended N = static_cast<double>(Points.size());  // exact below 2^53 points
     return {Store(SumX / N), Store(SumY / N)};
 }
 

@@ -1,14 +1,15 @@
 // Real-valued points and the pure routines that translate, rotate and scale them.
 //
-// Every stored coordinate is a double; everything computed between two stores is held in
-// x87 extended precision (long double, 64-bit mantissa on x86). Build without -ffast-math and
-// with -ffp-contract=off, or results change in their last bits.
+// Every stored coordinate is a double; everything computed between two stores is held in the
+// x87's extended precision (TExtended, a 64-bit significand). Build without -ffast-math and with
+// -ffp-contract=off, or results change in their last bits.
 #pragma once
 
 #include <cstdint>
-#include <limits>
-#include <type_traits>
 #include <vector>
+
+#include "Extended.h"
+#include "SinCos.h"
 
 namespace Affine {
 
@@ -37,10 +38,6 @@ struct TRect {
 using TPointExArray = std::vector<TPointEx>;
 using TPointArray = std::vector<TPoint>;
 
-// The type every intermediate result is held in: x87 extended where long double is that format,
-// otherwise double throughout (results may then differ in the last bit of a stored coordinate).
-using TExtended = std::conditional_t<std::numeric_limits<long double>::digits == 64, long double, double>;
-
 TPointEx PointEx(double X, double Y);
 TPointEx PointExZero();
 
@@ -68,13 +65,6 @@ TPointEx PointExCentroid(const TPointExArray& Points);
 
 // (Left, Top), (Left, Bottom), (Right, Bottom), (Right, Top).
 TPointExArray RectToPointExArray(const TRect& R);
-
-// The joint sine and cosine in extended precision.
-struct TSinCos {
-    TExtended Sin = 0;
-    TExtended Cos = 1;
-};
-TSinCos SinCosEx(double Angle);
 
 // The rotation step on a difference vector D with a precomputed sine and cosine: each coordinate
 // is formed in extended precision and rounded once to a double.

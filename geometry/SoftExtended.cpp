@@ -42,12 +42,7 @@ TSoftExtended TSoftExtended::Rounded(bool Negative, std::int32_t Exponent, TWide
             ++Exponent;
         }
     }
-    TSoftExtended R;
-    R.FKind = TKind::Finite;
-    R.FNegative = Negative;
-    R.FExponent = Exponent;
-    R.FSignificand = High;
-    return R;
+    return FromParts(Negative, Exponent, High);
 }
 
 TSoftExtended::TSoftExtended(double V)
@@ -83,6 +78,16 @@ TSoftExtended TSoftExtended::FromInteger(std::int64_t V)
     const bool Negative = V < 0;
     const std::uint64_t Magnitude = Negative ? 0 - std::uint64_t(V) : std::uint64_t(V);
     return Rounded(Negative, 127, TWide(Magnitude));
+}
+
+TSoftExtended TSoftExtended::FromParts(bool Negative, std::int32_t Exponent, std::uint64_t Significand)
+{
+    TSoftExtended R;
+    R.FKind = TKind::Finite;
+    R.FNegative = Negative;
+    R.FExponent = Exponent;
+    R.FSignificand = Significand;
+    return R;
 }
 
 double TSoftExtended::ToDouble() const
@@ -133,6 +138,26 @@ std::int32_t TSoftExtended::TruncToInt32() const
     if (FNegative)
         return Magnitude <= std::uint64_t(1) << 31 ? std::int32_t(0 - Magnitude) : Indefinite;
     return Magnitude < std::uint64_t(1) << 31 ? std::int32_t(Magnitude) : Indefinite;
+}
+
+std::int64_t TSoftExtended::RoundToInt64() const
+{
+    constexpr std::int64_t Indefinite = std::numeric_limits<std::int64_t>::min();
+    if (FKind == TKind::Zero)
+        return 0;
+    if (FKind != TKind::Finite || FExponent > 62)
+        return Indefinite;
+    if (FExponent < -1)
+        return 0;  // below one half
+    const int Dropped = 63 - FExponent;  // 1 to 64 bits below the point
+    std::uint64_t Magnitude = Dropped == 64 ? 0 : FSignificand >> Dropped;
+    const std::uint64_t Rest = FSignificand << (64 - Dropped);
+    constexpr std::uint64_t Half = std::uint64_t(1) << 63;
+    if (Rest > Half || (Rest == Half && (Magnitude & 1)))
+        ++Magnitude;
+    if (Magnitude > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        return Indefinite;
+    return FNegative ? -std::int64_t(Magnitude) : std::int64_t(Magnitude);
 }
 
 TSoftExtended TSoftExtended::operator-() const

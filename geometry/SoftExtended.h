@@ -16,17 +16,27 @@ public:
     constexpr TSoftExtended() = default;  // +0
     TSoftExtended(double V);  // exact
     static TSoftExtended FromInteger(std::int64_t V);  // rounded where |V| needs more than 64 bits
+    // (-1)^Negative x Significand x 2^(Exponent - 63); Significand's top bit must be set.
+    static TSoftExtended FromParts(bool Negative, std::int32_t Exponent, std::uint64_t Significand);
 
     double ToDouble() const;  // the store: rounded once to the nearest double, ties to even
+    explicit operator double() const { return ToDouble(); }
     // Truncated toward zero; outside the 32-bit range or not a number, INT32_MIN (the x87's
     // integer-indefinite value).
     std::int32_t TruncToInt32() const;
+    // Rounded to the nearest integer, ties to even; outside the 64-bit range or not a number,
+    // INT64_MIN (the integer-indefinite value).
+    std::int64_t RoundToInt64() const;
 
     friend TSoftExtended operator+(const TSoftExtended& A, const TSoftExtended& B);
     friend TSoftExtended operator-(const TSoftExtended& A, const TSoftExtended& B);
     friend TSoftExtended operator*(const TSoftExtended& A, const TSoftExtended& B);
     friend TSoftExtended operator/(const TSoftExtended& A, const TSoftExtended& B);
     TSoftExtended operator-() const;
+    TSoftExtended& operator+=(const TSoftExtended& B) { return *this = *this + B; }
+    TSoftExtended& operator-=(const TSoftExtended& B) { return *this = *this - B; }
+    TSoftExtended& operator*=(const TSoftExtended& B) { return *this = *this * B; }
+    TSoftExtended& operator/=(const TSoftExtended& B) { return *this = *this / B; }
 
     // The value is (-1)^Negative x Significand x 2^(Exponent - 63), Significand's top bit set, for
     // finite non-zero values.

@@ -34,6 +34,12 @@ public:
             mpfr_neg(R.F, R.F, MPFR_RNDN);
         return R;
     }
+    static TMpfr Decimal(const char* Digits)  // rounded once to Bits
+    {
+        TMpfr R;
+        mpfr_set_str(R.F, Digits, 10, MPFR_RNDN);
+        return R;
+    }
     static TMpfr Pi()
     {
         TMpfr R;

@@ -5,6 +5,14 @@
 
 namespace Affine {
 
+namespace {
+
+// Ties to even, in extended precision.
+[[maybe_unused]] std::int64_t NearestInteger(long double V) { return static_cast<std::int64_t>(std::nearbyint(V)); }
+[[maybe_unused]] std::int64_t NearestInteger(const TSoftExtended& V) { return V.RoundToInt64(); }
+
+}  // namespace
+
 void PlainRenderPreview(const TRotatePoints& Transformer, const TConstGreyRaster& Source,
                         const TRect& Bounds, const TGreyRaster& Target, int Width, int Height)
 {
@@ -29,11 +37,10 @@ void PlainRenderPreview(const TRotatePoints& Transformer, const TConstGreyRaster
             const unsigned C = iy < Hs - 1 ? S(ix, iy + 1) : A;
             const unsigned D = ix < Ws - 1 && iy < Hs - 1 ? S(ix + 1, iy + 1) : C;
             const TExtended One = 1;
-            const double Upper = (One - dx) * A + TExtended(dx) * B;
-            const double Lower = (One - dx) * C + TExtended(dx) * D;
+            const double Upper = static_cast<double>((One - dx) * A + TExtended(dx) * B);
+            const double Lower = static_cast<double>((One - dx) * C + TExtended(dx) * D);
             const TExtended V = (One - dy) * Upper + TExtended(dy) * Lower;
-            Target.Row(Row)[Column] =
-                static_cast<std::uint8_t>(static_cast<std::int64_t>(std::nearbyint(TExtended(255) - V)));
+            Target.Row(Row)[Column] = static_cast<std::uint8_t>(NearestInteger(TExtended(255) - V));
         }
 }
 

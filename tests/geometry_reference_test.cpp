@@ -7,13 +7,14 @@
 #include <random>
 #include <string>
 
-#include "Mpfr.h"
+#include "ExtendedModel.h"
 #include "geometry/RotatePoints.h"
 #include "geometry/SoftExtended.h"
 #include "tests/TestNames.h"
 #include "window/TrackBarValues.h"
 
 using namespace Affine;
+using Affine::Testing::ToModel;
 using Affine::Testing::TX87;
 
 namespace {
@@ -34,7 +35,7 @@ enum class TVariant { AsDescribed, ScaleProductNotStored, RotationProductsStored
 
 TPointEx RefRotateDelta(const TPointEx& D, const TSinCos& SC, TVariant Variant = TVariant::AsDescribed)
 {
-    const TX87 Sin(SC.Sin), Cos(SC.Cos);
+    const TX87 Sin = ToModel(SC.Sin), Cos = ToModel(SC.Cos);
     if (Variant == TVariant::RotationProductsStored) {
         const auto Stored = [](const TX87& V) { return TX87(V.ToDouble()); };
         return {(Stored(Cos * TX87(D.X)) - Stored(Sin * TX87(D.Y))).ToDouble(),
@@ -72,8 +73,6 @@ std::string Show(const TPointEx& P)
     return Text;
 }
 
-constexpr bool X87Extended = std::numeric_limits<long double>::digits == 64;
-
 TEST(GeometryReference, SumsAreRoundedTwice)
 {
     // A sum whose two roundings (to 64 bits, then to 53) differ from one: 1 + 2^-53 + 2^-64 is
@@ -81,9 +80,7 @@ TEST(GeometryReference, SumsAreRoundedTwice)
     const double A = 1.0, B = 0x1p-53 + 0x1p-64;
     EXPECT_EQ((TX87(A) + TX87(B)).ToDouble(), 1.0);
     EXPECT_EQ(A + B, 1.0 + 0x1p-52);
-    if (X87Extended) {
-        EXPECT_EQ(PointExAdd({A, B}, {B, A}), (TPointEx{1.0, 1.0}));
-    }
+    EXPECT_EQ(PointExAdd({A, B}, {B, A}), (TPointEx{1.0, 1.0}));
 }
 
 // Settings of the window where one skipped or added rounding changes a result: the code must
@@ -101,8 +98,6 @@ class GeometryRoundingTest : public testing::TestWithParam<TRoundingCase> {};
 
 TEST_P(GeometryRoundingTest, CodeGivesTheDescribedRounding)
 {
-    if (!X87Extended)
-        GTEST_SKIP() << "long double is not the x87 extended format here";
     const TRoundingCase& Case = GetParam();
     TRotatePoints R;
     R.SetRect({0, 0, 64, 64});
@@ -137,8 +132,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, GeometryRoundingTest,
 // the picture's corners and middle; the four corners of the square and a spread of preview pixels.
 TEST(GeometryReference, TransformPointMatchesOverTheTrackBarGrid)
 {
-    if (!X87Extended)
-        GTEST_SKIP() << "long double is not the x87 extended format here";
     TRotatePoints R;
     R.SetRect({0, 0, 64, 64});
     R.CalcCenter();
@@ -174,8 +167,6 @@ TEST(GeometryReference, TransformPointMatchesOverTheTrackBarGrid)
 // Each routine on its own, with points, centres, angles and factors drawn at random.
 TEST(GeometryReference, RoutinesMatchOnRandomArguments)
 {
-    if (!X87Extended)
-        GTEST_SKIP() << "long double is not the x87 extended format here";
     std::mt19937_64 Random(20261214);
     std::uniform_real_distribution<double> Coordinate(-600, 600), Angle(-7, 7), Factor(-12, 12);
     int Mismatches = 0;
@@ -200,11 +191,6 @@ TEST(GeometryReference, SoftExtendedMatchesTheModel)
     std::mt19937_64 Random(64);
     std::uniform_int_distribution<int> Op(0, 3), Exponent(-40, 40);
     std::uniform_real_distribution<double> Unit(-2, 2);
-    const auto Model = [](const TSoftExtended& V) {
-        return V.Kind() == TSoftExtended::TKind::Zero
-                   ? TX87(0.0)
-                   : TX87::Exactly(V.Negative(), V.Significand(), long(V.Exponent()) - 63);
-    };
     int Mismatches = 0;
     for (int Chain = 0; Chain < 5000; ++Chain) {
         const double First = std::ldexp(Unit(Random), Exponent(Random));
@@ -218,7 +204,7 @@ TEST(GeometryReference, SoftExtendedMatchesTheModel)
             case 2: S = S * D; M = M * TX87(D); break;
             default: S = S / D; M = M / TX87(D); break;
             }
-            if (!(Model(S) == M) || !Same(S.ToDouble(), M.ToDouble())) {
+            if (!(ToModel(S) == M) || !Same(S.ToDouble(), M.ToDouble())) {
                 if (++Mismatches <= 5)
                     ADD_FAILURE() << "chain " << Chain << " step " << Step;
                 break;

@@ -5,6 +5,7 @@
 
 using namespace Affine;
 using Affine::Testing::THigh;
+using Affine::Testing::TX87;
 
 namespace {
 
@@ -27,6 +28,16 @@ TEST(AngleFromPosition, OracleSeesTheDoubleOnlyProduct)
     EXPECT_NE(DoubleOnly, NearestDouble(THigh(15) * Pi / THigh(180)));
     EXPECT_EQ(AngleFromPosition(90), NearestDouble(Pi / THigh(2)));
     EXPECT_EQ(AngleFromPosition(360), NearestDouble(THigh(2) * Pi));
+}
+
+TEST(AngleFromPosition, ThePositionTimesTheDecimalConstantInExtendedPrecision)
+{
+    // The constant rounded once to 64 bits, the product rounded to 64 bits, then stored: the
+    // described arithmetic, whichever form the extended type takes here.
+    const TX87 DegreesToRadians = TX87::Decimal("0.017453292519943295769");
+    for (int Position = -360; Position <= 360; ++Position)
+        EXPECT_EQ(AngleFromPosition(Position), (TX87(Position) * DegreesToRadians).ToDouble())
+            << "position " << Position;
 }
 
 TEST(ScaleFromPosition, NearestDoubleToPositionOverTen)

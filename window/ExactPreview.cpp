@@ -1,18 +1,18 @@
 #include "ExactPreview.h"
 
-#include <limits>
 
 namespace Affine {
 
 namespace {
 
 // Rounds to the nearest integer, ties to even, and keeps the low 8 bits (two's complement).
-// Adding and taking away 1.5 x 2^(p-1) rounds any |V| < 2^(p-2) in the default rounding mode,
-// without the cost of saving and restoring the floating-point environment.
+// Adding and taking away 1.5 x 2^63 rounds any |V| < 2^62 with a 64-bit significand in the default
+// rounding mode, without the cost of saving and restoring the floating-point environment. The
+// integer that results is exact in a double here: |V| stays below 2^10.
 inline std::uint8_t StoreByte(TExtended V)
 {
-    constexpr TExtended Shift = TExtended(3ULL << (std::numeric_limits<TExtended>::digits - 2));
-    return static_cast<std::uint8_t>(static_cast<std::int64_t>((V + Shift) - Shift));
+    const TExtended Shift = 0x1.8p63;
+    return static_cast<std::uint8_t>(static_cast<std::int64_t>(static_cast<double>((V + Shift) - Shift)));
 }
 
 }  // namespace
@@ -42,8 +42,8 @@ void TExactSampler::Render(int Column, int Row, std::uint8_t& Out) const
     const unsigned D = LastRow ? C : Lower[Right];
 
     const TExtended One = 1;
-    const double UpperV = (One - Dx) * A + TExtended(Dx) * B;
-    const double LowerV = (One - Dx) * C + TExtended(Dx) * D;
+    const double UpperV = static_cast<double>((One - Dx) * A + TExtended(Dx) * B);
+    const double LowerV = static_cast<double>((One - Dx) * C + TExtended(Dx) * D);
     const TExtended V = (One - Dy) * UpperV + TExtended(Dy) * LowerV;
     Out = StoreByte(TExtended(255) - V);
 }

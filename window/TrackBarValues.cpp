@@ -4,12 +4,10 @@
 
 namespace Affine {
 
-namespace {
-constexpr TExtended DegreesToRadians = 0.017453292519943295769L;
-}
-
 double AngleFromPosition(int Position)
 {
+    // 0.017453292519943295769 rounded to the extended format; the tests check it against the decimal.
+    const TExtended DegreesToRadians = ExtendedFromParts(false, -6, 0x8EFA351294E9C8AE);
     return static_cast<double>(Position * DegreesToRadians);
 }
 
