@@ -20,6 +20,8 @@
 #include <map>
 #include <vector>
 
+#include "bench/PortablePreview.h"
+#include "bench/PreviewBench.h"
 #include "bench/PreviewMapping.h"
 #include "window/Application.h"
 #include "window/Form1.h"
@@ -43,16 +45,15 @@ const QImage& Picture()
 
 void BM_RenderPreview(benchmark::State& State, TTrackBarPositions Positions, int N)
 {
-    TRotatePoints R;
-    LoadMapping(R, Positions, N);
-    std::vector<std::uint8_t> Target(std::size_t(N) * N);
-    const TGreyRaster View{Target.data(), N, N, N};
-    for (auto _ : State) {
-        RenderPreview(R, GreyView(Picture()), {0, 0, 360, 480}, View, N, N);
-        benchmark::DoNotOptimize(Target.data());
-        benchmark::ClobberMemory();
-    }
-    State.SetItemsProcessed(State.iterations() * N * N);
+    RenderPreviews(State, GreyView(Picture()), Positions, N);
+}
+
+// The same with the extended arithmetic in integers, forced on this processor.
+void BM_RenderPreviewPortable(benchmark::State& State, TTrackBarPositions P, int N)
+{
+    const TConstGreyRaster View = GreyView(Picture());
+    RenderPortablePreviews(State, View.Bits, View.Width, View.Height, View.Stride, P.MoveX, P.MoveY, P.Degrees,
+                           P.Tenths, N);
 }
 
 // The target-to-source map of the preview as a 2 x 3 matrix: P = L p + T.
@@ -209,6 +210,7 @@ void Register()
     };
     Aggregated(benchmark::RegisterBenchmark("preview/startup", BM_RenderPreview, StartUp, 64));
     Aggregated(benchmark::RegisterBenchmark("preview/turned", BM_RenderPreview, Turned, 64));
+    Aggregated(benchmark::RegisterBenchmark("preview/turned_portable", BM_RenderPreviewPortable, Turned, 64));
     Aggregated(benchmark::RegisterBenchmark("preview/shrunk", BM_RenderPreview, Shrunk, 64));
     Aggregated(benchmark::RegisterBenchmark("preview/mostly_outside", BM_RenderPreview, MostlyOutside, 64));
     Aggregated(benchmark::RegisterBenchmark("warpAffine/turned", BM_WarpAffine, Turned));
@@ -260,6 +262,7 @@ int main(int argc, char** argv)
     std::cout << "\n";
     Ratio("preview/warpAffine", "preview/turned", "warpAffine/turned", 1);
     Ratio("preview/qpainter", "preview/turned", "qpainter/turned", 1);
+    Ratio("preview/turned_portable/preview/turned", "preview/turned_portable", "preview/turned", 1);
     Ratio("step/memcpy", "step/trackbar", "memcpy/two_frames", 1);
     Ratio("preview1024/preview64 per pixel", "preview1024/turned", "preview/turned", 1024.0 * 1024 / (64 * 64));
     Ratio("step2x/memcpy2x", "step2x/trackbar", "memcpy2x/two_frames", 1);

@@ -1,7 +1,9 @@
 // Fuzzes the geometry and the resampling core with arbitrary transformer parameters (NaN,
 // infinities, huge, tiny and negative values), points, bounds, raster sizes and strides. Rasters
 // are allocated to their exact extent, so that the sanitizers see any access outside them; the
-// optimised core must also agree byte for byte with the plain per-pixel algorithm.
+// optimised core must also agree byte for byte with the plain per-pixel algorithm. Then the
+// extended arithmetic in integers runs a chain of operations on the input's numbers beside the
+// x87, which must give the same bits at every step.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "geometry/RotatePoints.h"
+#include "geometry/SoftExtended.h"
 #include "tests/PlainPreview.h"
 #include "window/RenderPreview.h"
 
@@ -90,6 +93,62 @@ struct TOwnedRaster {
     TGreyRaster View;
 };
 
+bool SameBits(const TSoftExtended& S, long double X)
+{
+    using TKind = TSoftExtended::TKind;
+    if (std::isnan(X))
+        return S.Kind() == TKind::NaN;
+    if (S.Negative() != std::signbit(X))
+        return false;
+    if (std::isinf(X))
+        return S.Kind() == TKind::Infinite;
+    if (X == 0)
+        return S.Kind() == TKind::Zero;
+    int Exponent = 0;
+    const long double Fraction = std::frexp(std::fabs(X), &Exponent);  // in [1/2, 1)
+    return S.Kind() == TKind::Finite && S.Exponent() == Exponent - 1 &&
+           S.Significand() == static_cast<std::uint64_t>(std::ldexp(Fraction, 64));
+}
+
+bool SameBits(double A, double B)
+{
+    return std::memcmp(&A, &B, sizeof A) == 0 || (std::isnan(A) && std::isnan(B));
+}
+
+std::int32_t X87Truncation(long double X)  // fisttp's result, without undefined behaviour
+{
+    return X > -2147483649.0L && X < 2147483648.0L ? static_cast<std::int32_t>(X)
+                                                   : std::numeric_limits<std::int32_t>::min();
+}
+
+std::int64_t X87Rounding(long double X)  // frndint then fistp, ties to even
+{
+    const long double R = std::nearbyint(X);
+    return R >= -0x1p63L && R < 0x1p63L ? static_cast<std::int64_t>(R) : std::numeric_limits<std::int64_t>::min();
+}
+
+// Up to eight operations: no chain of doubles that long leaves the x87's exponent range.
+void CompareExtendedArithmetic(TReader& In)
+{
+    if constexpr (std::numeric_limits<long double>::digits == 64) {
+        const double First = In.Real();
+        TSoftExtended S(First);
+        long double X = First;
+        for (int Step = 0; Step < 8; ++Step) {
+            const double D = In.Real();
+            switch (In.Byte() % 4) {
+            case 0: S = S + D; X = X + D; break;
+            case 1: S = S - D; X = X - D; break;
+            case 2: S = S * D; X = X * D; break;
+            default: S = S / D; X = X / D; break;
+            }
+            if (!SameBits(S, X) || !SameBits(S.ToDouble(), static_cast<double>(X)) ||
+                S.TruncToInt32() != X87Truncation(X) || S.RoundToInt64() != X87Rounding(X))
+                __builtin_trap();  // the integer form left the x87
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size)
@@ -135,5 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     PlainRenderPreview(Transformer, SourceView, Bounds, Plain.View, Width, Height);
     if (Fast.Bytes != Plain.Bytes)
         __builtin_trap();  // the optimised core changed a result
+
+    CompareExtendedArithmetic(In);
     return 0;
 }

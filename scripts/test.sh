@@ -25,8 +25,10 @@ run_suite sanitize
 scripts/fuzz.sh -max_total_time=60
 run_suite test
 if $cross; then
-  run_suite arm64
-  # Expected to differ until the extended arithmetic is portable: say by how much.
+  # The arm64 program's screenshots are held against this build's program.
+  cmake --preset arm64 -DAFFINE_NATIVE_PROGRAM="$PWD/build-test/app/affine-demo"
+  cmake --build --preset arm64
+  ctest --preset arm64
   grep -h "parameter sets differ" build-arm64/Testing/Temporary/LastTest.log | sed 's/^/arm64: /'
   run_suite windows
 fi

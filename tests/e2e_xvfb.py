@@ -4,6 +4,12 @@ and checks screenshots of the window against values computed here from the pictu
 
 usage: e2e_xvfb.py PROGRAM PICTURE.bmp SCREENSHOT_DIR [SCALE [keys|pointer]] [-- PROGRAM_ARGUMENTS...]
        e2e_xvfb.py PROGRAM PICTURE.bmp SCREENSHOT_DIR session-end
+       e2e_xvfb.py PROGRAM PICTURE.bmp SCREENSHOT_DIR 1 same-as NATIVE_PROGRAM
+
+With "same-as", NATIVE_PROGRAM (run directly, not in the emulator) is taken through key presses to
+states where the last bits of the arithmetic show (45 degrees at scales 1.0 and 0.1, scale 0.1 at
+0 degrees, 96 degrees at scale 10.0), then PROGRAM is taken through the same keys, and every
+screenshot of the window must match the native one pixel for pixel.
 
 With "pointer" the track bars are worked with the mouse instead of the keys: clicks beside the thumb
 and on the tick marks, the wheel, drags (checked while the button is still down and after the
@@ -29,6 +35,7 @@ PROGRAM, PICTURE, OUT = ARGS[0:3]
 SESSION_END = len(ARGS) > 3 and ARGS[3] == "session-end"
 SCALE = int(ARGS[3]) if len(ARGS) > 3 and not SESSION_END else 1
 POINTER = len(ARGS) > 4 and ARGS[4] == "pointer"
+NATIVE = ARGS[5] if len(ARGS) > 5 and ARGS[4] == "same-as" else None
 MAGENTA = (255, 0, 255)  # what a style sheet given on the command line would paint
 VIEW = (4, 20)       # the source view's place in the window
 PREVIEW = (404, 324)  # the preview's place in the window
@@ -36,12 +43,12 @@ PIC = Picture(PICTURE)
 
 
 class Session:
-    def __init__(self):
+    def __init__(self, command=None):
         self.xvfb, number = start_xvfb(SCALE)
         self.env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8",
                         QT_SCALE_FACTOR=str(SCALE))
         self.env.pop("WAYLAND_DISPLAY", None)
-        self.program = subprocess.Popen(program_command(PROGRAM, *PROGRAM_ARGUMENTS), env=self.env)
+        self.program = subprocess.Popen(command or program_command(PROGRAM, *PROGRAM_ARGUMENTS), env=self.env)
         self.window = self.xdotool("search", "--sync", "--onlyvisible", "--name", "^Form1$").split()[0]
         geometry = self.xdotool("getwindowgeometry", "--shell", self.window)
         values = dict(line.split("=") for line in geometry.split())
@@ -303,10 +310,83 @@ def check_keys(session):
     return ok
 
 
+# Key presses from the start state (X, Y, angle, scale focused in that order by Tab) to states where
+# one bit of the extended arithmetic shows: a corner that truncates one way or the other, preview
+# bytes one grey level apart, one of the angles whose sine or cosine the C library rounds wrongly.
+SAME_AS_STATES = [
+    ("1-start", []),
+    ("2-45-degrees", ["Tab", "Tab", "Prior", "Prior", "Prior", "Prior", "Right", "Right", "Right", "Right", "Right"]),
+    ("3-45-degrees-scale-0.1", ["Tab", "Home"]),
+    ("4-0-degrees-scale-0.1", ["shift+Tab", "Home"]),
+    ("5-96-degrees-scale-10", ["Tab", "End", "shift+Tab"] + ["Prior"] * 9 + ["Right"] * 6),
+]
+
+
+def settled_screenshot(session, name):
+    """A screenshot once two taken a moment apart agree: the window has drawn the last key."""
+    last = session.screenshot(name)
+    deadline = time.time() + 20
+    while time.time() < deadline:
+        time.sleep(0.4)
+        pixel = session.screenshot(name)
+        if pixel.__self__.body == last.__self__.body:
+            return pixel
+        last = pixel
+    return last
+
+
+def differences(pixel, reference, size):
+    if pixel.__self__.body == reference.__self__.body:
+        return []
+    return [(x, y) for y in range(size[1]) for x in range(size[0]) if pixel(x, y) != reference(x, y)]
+
+
+def check_same_as_native():
+    """The emulated build against the native one, state by state, every pixel of the window."""
+    reference = {}
+    session = Session([NATIVE])
+    try:
+        for name, keys in SAME_AS_STATES:
+            if keys:
+                session.keys(*keys)
+            reference[name] = (settled_screenshot(session, "native-" + name), session.size)
+        native_code = session.close()
+    finally:
+        session.stop()
+    errors = [] if native_code == 0 else [f"native program: exit code {native_code}"]
+    session = Session()
+    try:
+        for name, keys in SAME_AS_STATES:
+            if keys:
+                session.keys(*keys)
+            expected, size = reference[name]
+            if session.size != size:
+                errors.append(f"{name}: window size {session.size}, natively {size}")
+                continue
+            deadline = time.time() + 60  # the emulated program draws slowly
+            while True:
+                differ = differences(session.screenshot(name), expected, size)
+                if not differ or time.time() > deadline:
+                    break
+                time.sleep(0.5)
+            if differ:
+                errors.append(f"{name}: {len(differ)} pixels differ from the native program's, the first at {differ[0]}")
+            else:
+                print(f"{name}: the same {size[0]} x {size[1]} pixels as the native program")
+        code = session.close()
+        if code != 0:
+            errors.append(f"exit code {code}")
+    finally:
+        session.stop()
+    return verdict("same pixels as the native program", errors)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     if SESSION_END:
         return check_session_end()
+    if NATIVE:
+        return check_same_as_native()
     print(f"scale {SCALE}, arguments {PROGRAM_ARGUMENTS}")
     session = Session()
     ok = True

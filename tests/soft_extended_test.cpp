@@ -135,4 +135,21 @@ TEST(SoftExtended, RandomChainsAgreeWithTheX87)
     EXPECT_EQ(Mismatches, 0);
 }
 
+TEST(SoftExtended, RoundingToTheNearestInteger)
+{
+    const struct {
+        double V;
+        std::int64_t Expected;
+    } Cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-2.5, -2}, {3.5, 4}, {0.75, 1}, {0.4999999999999999, 0}, {-0.5, 0},
+                 {254.50000000000003, 255}, {0x1p62 + 0x1p10, 0x4000000000000400}, {-0x1p62, -0x4000000000000000},
+                 {0x1p63, INT64_MIN}, {1e300, INT64_MIN}, {std::numeric_limits<double>::quiet_NaN(), INT64_MIN}};
+    for (const auto& C : Cases)
+        EXPECT_EQ(TSoftExtended(C.V).RoundToInt64(), C.Expected) << C.V;
+    // One unit of the 64th bit either side of 254.5 (2^-56 there) decides; half a unit is lost in
+    // the sum, which leaves the tie, and the tie goes to even.
+    EXPECT_EQ((TSoftExtended(254.5) - TSoftExtended(0x1p-56)).RoundToInt64(), 254);
+    EXPECT_EQ((TSoftExtended(254.5) + TSoftExtended(0x1p-56)).RoundToInt64(), 255);
+    EXPECT_EQ((TSoftExtended(254.5) + TSoftExtended(0x1p-57)).RoundToInt64(), 254);
+}
+
 }  // namespace
