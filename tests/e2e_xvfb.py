@@ -7,9 +7,8 @@ usage: e2e_xvfb.py PROGRAM PICTURE.bmp SCREENSHOT_DIR [SCALE [keys|pointer]] [--
        e2e_xvfb.py PROGRAM PICTURE.bmp SCREENSHOT_DIR 1 same-as NATIVE_PROGRAM
 
 With "same-as", NATIVE_PROGRAM (run directly, not in the emulator) is taken through key presses to
-states where the last bits of the arithmetic show (45 degrees at scales 1.0 and 0.1, scale 0.1 at
-0 degrees, 96 degrees at scale 10.0), then PROGRAM is taken through the same keys, and every
-screenshot of the window must match the native one pixel for pixel.
+states where the last bits of the arithmetic show (SAME_AS_STATES), then PROGRAM is taken through
+the same keys, and every screenshot of the window must match the native one pixel for pixel.
 
 With "pointer" the track bars are worked with the mouse instead of the keys: clicks beside the thumb
 and on the tick marks, the wheel, drags (checked while the button is still down and after the
@@ -311,14 +310,17 @@ def check_keys(session):
 
 
 # Key presses from the start state (X, Y, angle, scale focused in that order by Tab) to states where
-# one bit of the extended arithmetic shows: a corner that truncates one way or the other, preview
-# bytes one grey level apart, one of the angles whose sine or cosine the C library rounds wrongly.
+# one bit of the extended arithmetic shows: with doubles in its place, each of 2 to 6 has a corner
+# that truncates the other way or preview bytes one grey level off. 7 is one of the angles whose
+# sine or cosine the C library rounds wrongly.
 SAME_AS_STATES = [
     ("1-start", []),
-    ("2-45-degrees", ["Tab", "Tab", "Prior", "Prior", "Prior", "Prior", "Right", "Right", "Right", "Right", "Right"]),
-    ("3-45-degrees-scale-0.1", ["Tab", "Home"]),
-    ("4-0-degrees-scale-0.1", ["shift+Tab", "Home"]),
-    ("5-96-degrees-scale-10", ["Tab", "End", "shift+Tab"] + ["Prior"] * 9 + ["Right"] * 6),
+    ("2-60-degrees", ["Tab", "Tab"] + ["Prior"] * 6),
+    ("3-0-degrees-scale-3.7", ["Home", "Tab", "Prior", "Prior"] + ["Right"] * 7),
+    ("4-90-degrees-scale-3.7", ["shift+Tab"] + ["Prior"] * 9),
+    ("5-45-degrees-scale-0.5", ["Home"] + ["Prior"] * 4 + ["Right"] * 5 + ["Tab", "Home"] + ["Right"] * 4),
+    ("6-45-degrees-scale-10", ["End"]),
+    ("7-96-degrees-scale-10", ["shift+Tab"] + ["Prior"] * 5 + ["Right"]),
 ]
 
 
