@@ -128,12 +128,12 @@ std::uint64_t BitsAt(const std::uint64_t* Limbs, int Count, int Low)
 
 struct TReduced {
     int Quadrant;  // |x| = (4k + Quadrant + F) x pi/2
-    TFixed F;      // in [0, 1), below the true value by less than 2^-64n (plus 2^-(64n + 70))
+    TFixed F;      // in [0, 1), below the true value by less than 2^-64n (plus 2^-(64n + 73))
 };
 
 // Payne and Hanek's reduction of |x| = M x 2^E: the bits of 2/pi that would make whole multiples
 // of 4 are skipped, and a window of n + 2 limbs after them makes M x window exact but for a tail
-// below 2^-(64n + 70).
+// below 2^-(64n + 73).
 TReduced Reduce(std::uint64_t M, int E, int n)
 {
     const int K = n + 2;
