@@ -8,7 +8,7 @@ namespace {
 // Rounds to the nearest integer, ties to even, and keeps the low 8 bits (two's complement).
 // Adding and taking away 1.5 x 2^63 rounds any |V| < 2^62 with a 64-bit significand in the default
 // rounding mode, without the cost of saving and restoring the floating-point environment. The
-// integer that results is exact in a double here: |V| stays below 2^10.
+// integer that results is exact in a double here: |V| stays below 2^10 (docs/exactness.md, "Rounding").
 inline std::uint8_t StoreByte(TExtended V)
 {
     const TExtended Shift = 0x1.8p63;

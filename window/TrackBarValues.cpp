@@ -6,7 +6,8 @@ namespace Affine {
 
 double AngleFromPosition(int Position)
 {
-    // 0.017453292519943295769 rounded to the extended format; the tests check it against the decimal.
+    // 0.017453292519943295769 rounded to the extended format; the tests check it against the decimal
+    // (docs/exactness.md, "The extended format in integers").
     const TExtended DegreesToRadians = ExtendedFromParts(false, -6, 0x8EFA351294E9C8AE);
     return static_cast<double>(Position * DegreesToRadians);
 }
