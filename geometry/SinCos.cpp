@@ -263,7 +263,9 @@ TExtended FromRounded(bool Negative, const TRounded& R)
     return ExtendedFromParts(Negative, R.Exponent, R.Significand);
 }
 
-TSinCos ComputeSinCos(double Angle)
+}  // namespace
+
+TSinCos SinCosFromLimbs(double Angle, int FirstLimbs)
 {
     if (!std::isfinite(Angle)) {
         const TExtended NaN = std::numeric_limits<double>::quiet_NaN();
@@ -284,6 +286,8 @@ TSinCos ComputeSinCos(double Angle)
     TRounded Sin, Cos;
     int Quadrant = 0;
     for (const int n : Levels) {
+        if (n < FirstLimbs)
+            continue;
         const TApproximation A = Approximate(M, E, n);
         Quadrant = A.Quadrant;
         const bool Last = n == MaxLimbs;
@@ -301,15 +305,13 @@ TSinCos ComputeSinCos(double Angle)
     return {FromRounded(SinNegative, S), FromRounded(CosNegative, C)};
 }
 
-}  // namespace
-
 TSinCos SinCosEx(double Angle)
 {
     // A transformation and its preview ask for one angle many times over; it costs microseconds.
     thread_local std::uint64_t LastAngle = std::bit_cast<std::uint64_t>(0.0);
-    thread_local TSinCos Last = ComputeSinCos(0.0);
+    thread_local TSinCos Last = SinCosFromLimbs(0.0, 0);
     if (std::bit_cast<std::uint64_t>(Angle) != LastAngle) {
-        Last = ComputeSinCos(Angle);
+        Last = SinCosFromLimbs(Angle, 0);
         LastAngle = std::bit_cast<std::uint64_t>(Angle);
     }
     return Last;

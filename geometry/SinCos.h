@@ -14,4 +14,8 @@ struct TSinCos {
 // Angle in radians, any double; a NaN or an infinity gives NaN for both.
 TSinCos SinCosEx(double Angle);
 
+// The same computation begun at FirstLimbs 64-bit limbs of precision (3, 6 or 12) instead of the
+// fewest: every level must give the same bits, though the first nearly always decides. For tests.
+TSinCos SinCosFromLimbs(double Angle, int FirstLimbs);
+
 }  // namespace Affine

@@ -91,6 +91,28 @@ TEST(SinCosEx, AnglesThatStressTheReductionAndTheRounding)
     EXPECT_EQ(CountWrong(Angles), 0);
 }
 
+// More limbs are taken only where fewer leave the rounding undecided, which no tested angle needs;
+// each level on its own must still give MPFR's bits.
+TEST(SinCosEx, EveryPrecisionLevelRoundsCorrectly)
+{
+    std::mt19937_64 Random(6);
+    std::uniform_real_distribution<double> Angle(-8 * M_PI, 8 * M_PI), Significand(1, 2);
+    std::uniform_int_distribution<int> Exponent(-40, 1023);
+    int Wrong = 0;
+    for (int I = 0; I < 2000; ++I) {
+        const double Angles[] = {Angle(Random), std::ldexp(Significand(Random), Exponent(Random))};
+        for (const double A : Angles) {
+            const TX87 X(A);
+            for (const int Limbs : {6, 12}) {
+                const TSinCos SC = SinCosFromLimbs(A, Limbs);
+                if ((!(ToModel(SC.Sin) == Sin(X)) || !(ToModel(SC.Cos) == Cos(X))) && ++Wrong <= 5)
+                    ADD_FAILURE() << "angle " << A << " from " << Limbs << " limbs";
+            }
+        }
+    }
+    EXPECT_EQ(Wrong, 0);
+}
+
 TEST(SinCosEx, ZerosKeepTheirSignAndNonFiniteAnglesGiveNaN)
 {
     for (const double Zero : {0.0, -0.0}) {
