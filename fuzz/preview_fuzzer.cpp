@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "geometry/RotatePoints.h"
-#include "geometry/SoftExtended.h"
+#include "tests/NativeX87.h"
 #include "tests/PlainPreview.h"
 #include "window/RenderPreview.h"
 
 using namespace Affine;
+using Affine::Testing::Native;
+using Affine::Testing::SameBits;
 
 namespace {
 
@@ -93,28 +95,6 @@ struct TOwnedRaster {
     TGreyRaster View;
 };
 
-bool SameBits(const TSoftExtended& S, long double X)
-{
-    using TKind = TSoftExtended::TKind;
-    if (std::isnan(X))
-        return S.Kind() == TKind::NaN;
-    if (S.Negative() != std::signbit(X))
-        return false;
-    if (std::isinf(X))
-        return S.Kind() == TKind::Infinite;
-    if (X == 0)
-        return S.Kind() == TKind::Zero;
-    int Exponent = 0;
-    const long double Fraction = std::frexp(std::fabs(X), &Exponent);  // in [1/2, 1)
-    return S.Kind() == TKind::Finite && S.Exponent() == Exponent - 1 &&
-           S.Significand() == static_cast<std::uint64_t>(std::ldexp(Fraction, 64));
-}
-
-bool SameBits(double A, double B)
-{
-    return std::memcmp(&A, &B, sizeof A) == 0 || (std::isnan(A) && std::isnan(B));
-}
-
 std::int32_t X87Truncation(long double X)  // fisttp's result, without undefined behaviour
 {
     return X > -2147483649.0L && X < 2147483648.0L ? static_cast<std::int32_t>(X)
@@ -142,7 +122,7 @@ void CompareExtendedArithmetic(TReader& In)
             case 2: S = S * D; X = X * D; break;
             default: S = S / D; X = X / D; break;
             }
-            if (!SameBits(S, X) || !SameBits(S.ToDouble(), static_cast<double>(X)) ||
+            if (!SameBits(Native(S), X) || !SameBits(S.ToDouble(), static_cast<double>(X)) ||
                 S.TruncToInt32() != X87Truncation(X) || S.RoundToInt64() != X87Rounding(X))
                 __builtin_trap();  // the integer form left the x87
         }

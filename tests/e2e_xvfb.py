@@ -63,12 +63,15 @@ class Session:
     def keys(self, *names):
         self.xdotool("key", "--delay", "30", *names)
 
-    def screenshot(self, name):
+    def capture(self, name):
         path = os.path.join(OUT, name + ".png")
         x, y = self.origin
         crop = f"{self.size[0]}x{self.size[1]}+{x}+{y}"
         subprocess.run(["import", "-window", "root", "-crop", crop, path], env=self.env, check=True, timeout=30)
-        return Screenshot(path).pixel
+        return Screenshot(path)
+
+    def screenshot(self, name):
+        return self.capture(name).pixel
 
     def close(self):
         """Asks the window to close as a window manager would, and returns the exit code."""
@@ -324,23 +327,24 @@ SAME_AS_STATES = [
 ]
 
 
-def settled_screenshot(session, name):
+def settled_capture(session, name):
     """A screenshot once two taken a moment apart agree: the window has drawn the last key."""
-    last = session.screenshot(name)
+    last = session.capture(name)
     deadline = time.time() + 20
     while time.time() < deadline:
         time.sleep(0.4)
-        pixel = session.screenshot(name)
-        if pixel.__self__.body == last.__self__.body:
-            return pixel
-        last = pixel
+        shot = session.capture(name)
+        if shot.body == last.body:
+            return shot
+        last = shot
     return last
 
 
-def differences(pixel, reference, size):
-    if pixel.__self__.body == reference.__self__.body:
+def differences(shot, reference):
+    """The pixels where two screenshots of one size differ."""
+    if shot.body == reference.body:
         return []
-    return [(x, y) for y in range(size[1]) for x in range(size[0]) if pixel(x, y) != reference(x, y)]
+    return [(x, y) for y in range(shot.height) for x in range(shot.width) if shot.pixel(x, y) != reference.pixel(x, y)]
 
 
 def check_same_as_native():
@@ -351,7 +355,7 @@ def check_same_as_native():
         for name, keys in SAME_AS_STATES:
             if keys:
                 session.keys(*keys)
-            reference[name] = (settled_screenshot(session, "native-" + name), session.size)
+            reference[name] = settled_capture(session, "native-" + name)
         native_code = session.close()
     finally:
         session.stop()
@@ -361,13 +365,14 @@ def check_same_as_native():
         for name, keys in SAME_AS_STATES:
             if keys:
                 session.keys(*keys)
-            expected, size = reference[name]
+            expected = reference[name]
+            size = expected.width, expected.height
             if session.size != size:
                 errors.append(f"{name}: window size {session.size}, natively {size}")
                 continue
             deadline = time.time() + 60  # the emulated program draws slowly
             while True:
-                differ = differences(session.screenshot(name), expected, size)
+                differ = differences(session.capture(name), expected)
                 if not differ or time.time() > deadline:
                     break
                 time.sleep(0.5)

@@ -2,45 +2,20 @@
 // where long double is that format (x86-64, MinGW); elsewhere against values worked out by hand.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <random>
 
-#include "geometry/SoftExtended.h"
+#include "tests/NativeX87.h"
 
 using namespace Affine;
+using Affine::Testing::Native;
+using Affine::Testing::SameBits;
 
 namespace {
 
 constexpr bool NativeX87 = std::numeric_limits<long double>::digits == 64;
-
-// The soft value as a long double: exact where long double is the x87 format.
-long double Native(const TSoftExtended& V)
-{
-    switch (V.Kind()) {
-    case TSoftExtended::TKind::Zero:
-        return V.Negative() ? -0.0L : 0.0L;
-    case TSoftExtended::TKind::Infinite:
-        return V.Negative() ? -std::numeric_limits<long double>::infinity() : std::numeric_limits<long double>::infinity();
-    case TSoftExtended::TKind::NaN:
-        return std::numeric_limits<long double>::quiet_NaN();
-    case TSoftExtended::TKind::Finite:
-        break;
-    }
-    const long double M = std::ldexp((long double)V.Significand(), V.Exponent() - 63);
-    return V.Negative() ? -M : M;
-}
-
-bool SameBits(long double A, long double B)
-{
-    if (std::isnan(A) || std::isnan(B))
-        return std::isnan(A) && std::isnan(B);
-    return A == B && std::signbit(A) == std::signbit(B);
-}
-
-bool SameBits(double A, double B) { return std::bit_cast<std::uint64_t>(A) == std::bit_cast<std::uint64_t>(B) || (std::isnan(A) && std::isnan(B)); }
 
 TEST(SoftExtended, CasesThatMatterAgreeWithTheX87)
 {

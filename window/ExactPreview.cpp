@@ -1,6 +1,5 @@
 #include "ExactPreview.h"
 
-
 namespace Affine {
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include <QSlider>
 
-class QLabel;
-
 #include <functional>
+
+class QLabel;
 
 namespace Affine {
 
