@@ -1,5 +1,6 @@
-// The preview benchmark's body, compiled twice: with the build's own extended type and, in
-// PortablePreview.cpp, with the extended arithmetic in integers.
+// The preview benchmark's body: the resampling core over and over at one mapping. Compiled once with
+// the build's own extended type and, in IntegerPreview.cpp, once with the extended arithmetic in
+// integers; the inline namespace keeps the two apart.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -8,9 +9,9 @@
 #include <vector>
 
 #include "bench/PreviewMapping.h"
-#include "window/RenderPreview.h"
+#include "resampling/RenderPreview.h"
 
-namespace Affine {
+namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
 
 inline void RenderPreviews(benchmark::State& State, const TConstGreyRaster& Picture,
                            const TTrackBarPositions& Positions, int N)
@@ -26,5 +27,14 @@ inline void RenderPreviews(benchmark::State& State, const TConstGreyRaster& Pict
     }
     State.SetItemsProcessed(State.iterations() * N * N);
 }
+
+}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE
+
+namespace Affine {
+
+// The same run by the core built with the extended arithmetic in integers (resampling_integer), as
+// processors whose long double is not the x87's format run it.
+void RenderIntegerPreviews(benchmark::State& State, const TConstGreyRaster& Picture,
+                           const TTrackBarPositions& Positions, int N);
 
 }  // namespace Affine

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace Affine {
+namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
 
 namespace {
 
@@ -95,4 +95,4 @@ TPointExArray RectToPointExArray(const TRect& R)
     };
 }
 
-}  // namespace Affine
+}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE

@@ -1,15 +1,15 @@
 // Real-valued points and the pure routines that translate, rotate and scale them.
 //
 // Every stored coordinate is a double; everything computed between two stores is held in the
-// x87's extended precision (TExtended, a 64-bit significand). Build without -ffast-math and with
-// -ffp-contract=off, or results change in their last bits.
+// x87's extended precision (TExtended, a 64-bit significand); the arithmetic's target carries the
+// build flags that keep every rounding where the code puts it.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "Extended.h"
-#include "SinCos.h"
+#include "arithmetic/Extended.h"
+#include "arithmetic/SinCos.h"
 
 namespace Affine {
 
@@ -37,6 +37,10 @@ struct TRect {
 // Resizing keeps the entries within the new length and zeroes new ones, as std::vector does.
 using TPointExArray = std::vector<TPointEx>;
 using TPointArray = std::vector<TPoint>;
+
+}  // namespace Affine
+
+namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
 
 TPointEx PointEx(double X, double Y);
 TPointEx PointExZero();
@@ -70,4 +74,4 @@ TPointExArray RectToPointExArray(const TRect& R);
 // is formed in extended precision and rounded once to a double.
 TPointEx RotateDelta(const TPointEx& D, const TSinCos& SC);
 
-}  // namespace Affine
+}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE

@@ -1,6 +1,6 @@
 #include "RotatePoints.h"
 
-namespace Affine {
+namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
 
 void TRotatePoints::SetPoints(const TPointExArray& Points)
 {
@@ -67,4 +67,4 @@ void DrawPolygon(TCanvas& Canvas, const TPointArray& Points, bool AsPolyline)
     Canvas.SetBrushStyle(Saved);
 }
 
-}  // namespace Affine
+}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE

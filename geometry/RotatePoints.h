@@ -5,7 +5,7 @@
 #include "Canvas.h"
 #include "PointEx.h"
 
-namespace Affine {
+namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
 
 class TRotatePoints {
 public:
@@ -27,6 +27,7 @@ public:
     void Transform();
     void Draw(TCanvas& Canvas, bool AsPolyline) const;
 
+    // The unit's published state, read-only: the owner reads the results it draws, the tests the rest.
     std::int32_t Count() const { return FCount; }
     const TPointExArray& Points() const { return FPoints; }
     const TPointArray& IntPoints() const { return FIntPoints; }
@@ -53,4 +54,4 @@ private:
 // an unfilled polygon. The canvas's brush style is the same afterwards.
 void DrawPolygon(TCanvas& Canvas, const TPointArray& Points, bool AsPolyline);
 
-}  // namespace Affine
+}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE

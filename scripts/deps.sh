@@ -7,7 +7,7 @@ set -euo pipefail
 
 declare -A GROUP=(
   [build]="g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev fonts-ipafont-gothic fonts-liberation"
-  [test]="libgtest-dev libmpfr-dev xvfb xauth xdotool x11-utils imagemagick python3 python3-xlib python3-pyatspi at-spi2-core dbus-daemon weston dpkg-dev desktop-file-utils appstream"
+  [test]="libgtest-dev libmpfr-dev python3-mpmath xvfb xauth xdotool x11-utils imagemagick python3 python3-xlib python3-pyatspi at-spi2-core dbus-daemon weston dpkg-dev desktop-file-utils appstream"
   [bench]="libbenchmark-dev libopencv-dev"
   [package]="dpkg-dev file lintian"
   [fuzz]="clang libclang-rt-14-dev"

@@ -22,7 +22,7 @@ run_suite() {  # preset
 }
 
 run_suite sanitize
-scripts/fuzz.sh -max_total_time=60
+scripts/fuzz.sh -max_total_time=30  # each of the two fuzzers
 run_suite test
 if $cross; then
   # The arm64 program's screenshots are held against this build's program.

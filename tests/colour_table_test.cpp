@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "window/ColourTable.h"
+#include "resampling/ColourTable.h"
 
 using namespace Affine;
 

@@ -10,67 +10,29 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "geometry/RotatePoints.h"
-#include "window/RenderPreview.h"
-#include "window/TrackBarValues.h"
+#include "geometry/TrackBarValues.h"
+#include "resampling/RenderPreview.h"
+#include "tests/support/Bmp.h"
 
 using namespace Affine;
+using Affine::Testing::TTestRaster;
 
 namespace {
 
-struct TPicture {
-    int Width = 0, Height = 0;
-    std::vector<std::uint8_t> Bytes;  // top row first, no padding
-    TConstGreyRaster View() const { return {Bytes.data(), Width, Height, Width}; }
-};
-
-std::uint32_t Little(const std::vector<std::uint8_t>& F, std::size_t At, int Size)
+TTestRaster PseudoRandomPicture()
 {
-    std::uint32_t V = 0;
-    for (int I = Size - 1; I >= 0; --I)
-        V = V << 8 | F.at(At + I);
-    return V;
-}
-
-// An uncompressed 8-bit BMP file, read without a toolkit so that every build can run this.
-bool ReadBmp(const char* Path, TPicture& Picture)
-{
-    std::ifstream In(Path, std::ios::binary);
-    const std::vector<std::uint8_t> F{std::istreambuf_iterator<char>(In), {}};
-    if (F.size() < 54 || F[0] != 'B' || F[1] != 'M' || Little(F, 28, 2) != 8 || Little(F, 30, 4) != 0)
-        return false;
-    const std::size_t Offset = Little(F, 10, 4);
-    const int Width = int(Little(F, 18, 4));
-    const std::int32_t RawHeight = std::int32_t(Little(F, 22, 4));
-    const bool BottomUp = RawHeight > 0;
-    const int Height = BottomUp ? RawHeight : -RawHeight;
-    const std::size_t Stride = (std::size_t(Width) + 3) / 4 * 4;
-    if (Width <= 0 || Height <= 0 || Offset + Stride * Height > F.size())
-        return false;
-    Picture.Width = Width;
-    Picture.Height = Height;
-    Picture.Bytes.resize(std::size_t(Width) * Height);
-    for (int Y = 0; Y < Height; ++Y) {
-        const std::size_t Row = Offset + Stride * std::size_t(BottomUp ? Height - 1 - Y : Y);
-        std::memcpy(&Picture.Bytes[std::size_t(Y) * Width], &F[Row], std::size_t(Width));
-    }
-    return true;
-}
-
-TPicture PseudoRandomPicture()
-{
-    TPicture Picture{360, 480, std::vector<std::uint8_t>(360 * 480)};
+    TTestRaster Picture(360, 480);
     std::uint32_t State = 0x9E3779B9u;  // xorshift32: the same sequence everywhere
-    for (std::uint8_t& Byte : Picture.Bytes) {
-        State ^= State << 13;
-        State ^= State >> 17;
-        State ^= State << 5;
-        Byte = std::uint8_t(State >> 24);
-    }
+    for (int Y = 0; Y < Picture.Height(); ++Y)
+        for (int X = 0; X < Picture.Width(); ++X) {
+            State ^= State << 13;
+            State ^= State >> 17;
+            State ^= State << 5;
+            Picture.At(X, Y) = std::uint8_t(State >> 24);
+        }
     return Picture;
 }
 
@@ -90,18 +52,13 @@ private:
 };
 
 // What the window shows for one setting of the four track bars.
-std::uint32_t SettingDigest(const TPicture& Picture, int MoveX, int MoveY, int Degrees, int Tenths)
+std::uint32_t SettingDigest(const TTestRaster& Picture, const TTrackBarPositions& Positions)
 {
     TRotatePoints R;
-    R.SetRect({0, 0, 64, 64});
-    R.CalcCenter();
-    R.FMoveX = MoveX;
-    R.FMoveY = MoveY;
-    R.FAngle = AngleFromPosition(Degrees);
-    R.FScale = ScaleFromPosition(Tenths);
+    LoadWindowTransformer(R, Positions);
     R.Transform();
     std::vector<std::uint8_t> Preview(64 * 64, 0);
-    RenderPreview(R, Picture.View(), {0, 0, Picture.Width, Picture.Height}, {Preview.data(), 64, 64, 64}, 64, 64);
+    RenderPreview(R, Picture.View(), {0, 0, Picture.Width(), Picture.Height()}, {Preview.data(), 64, 64, 64}, 64, 64);
     TDigest Digest;
     for (std::uint8_t Byte : Preview)
         Digest.Add(Byte);
@@ -126,23 +83,23 @@ int main(int Argc, char** Argv)
         std::fprintf(stderr, "usage: digest_grid PICTURE.bmp [--write] REFERENCE\n");
         return 2;
     }
-    TPicture Real;
-    if (!ReadBmp(Argv[1], Real)) {
+    TTestRaster Real;
+    if (!Testing::ReadBmp(Argv[1], Real)) {
         std::fprintf(stderr, "digest_grid: %s is not an uncompressed 8-bit BMP file\n", Argv[1]);
         return 2;
     }
-    const TPicture Random = PseudoRandomPicture();
+    const TTestRaster Random = PseudoRandomPicture();
     const char* ReferencePath = Argv[Write ? 3 : 2];
 
     std::vector<TSetting> Grid;
     std::vector<std::uint32_t> Digests;
-    for (const TPicture* Picture : {static_cast<const TPicture*>(&Real), &Random})
+    for (const TTestRaster* Picture : {static_cast<const TTestRaster*>(&Real), &Random})
         for (int Tenths : {1, 5, 10, 15, 37, 100})
             for (int MoveX : {0, 148, 328})
                 for (int MoveY : {0, 208, 448})
                     for (int Degrees = 0; Degrees <= 360; ++Degrees) {
                         Grid.push_back({Picture == &Real ? "picture" : "pseudo-random", MoveX, MoveY, Degrees, Tenths});
-                        Digests.push_back(SettingDigest(*Picture, MoveX, MoveY, Degrees, Tenths));
+                        Digests.push_back(SettingDigest(*Picture, {MoveX, MoveY, Degrees, Tenths}));
                     }
 
     if (Write) {

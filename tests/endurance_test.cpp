@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "window/Form1.h"
+#include "tests/FormUnderTest.h"
 
 using namespace Affine;
 
@@ -37,7 +37,7 @@ int SweepPosition(QSlider* Bar, long Step)
 }
 
 // What the window shows in its source view and its preview.
-std::pair<QImage, QImage> ViewsOf(TForm1& Form)
+std::pair<QImage, QImage> ViewsOf(TFormUnderTest& Form)
 {
     QApplication::processEvents();
     const QImage Shot = Form.screen()->grabWindow(Form.winId()).toImage();
@@ -47,7 +47,7 @@ std::pair<QImage, QImage> ViewsOf(TForm1& Form)
 TEST(Endurance, HundredThousandChangesLeaveNoTrace)
 {
     constexpr long Changes = 100000;
-    TForm1 Form;
+    TFormUnderTest Form;
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
     QSlider* Bars[] = {Form.TrackBar1, Form.TrackBar2, Form.TrackBar3, Form.TrackBar4};
@@ -67,7 +67,7 @@ TEST(Endurance, HundredThousandChangesLeaveNoTrace)
         EXPECT_LE(AtEnd - AfterWarmUp, 1L << 20);
     }
 
-    TForm1 Fresh;
+    TFormUnderTest Fresh;
     Fresh.move(Form.pos());
     Fresh.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Fresh));

@@ -7,11 +7,11 @@
 #include <random>
 #include <string>
 
-#include "ExtendedModel.h"
+#include "tests/support/ExtendedModel.h"
 #include "geometry/RotatePoints.h"
-#include "geometry/SoftExtended.h"
+#include "arithmetic/SoftExtended.h"
 #include "tests/TestNames.h"
-#include "window/TrackBarValues.h"
+#include "geometry/TrackBarValues.h"
 
 using namespace Affine;
 using Affine::Testing::ToModel;
@@ -100,12 +100,7 @@ TEST_P(GeometryRoundingTest, CodeGivesTheDescribedRounding)
 {
     const TRoundingCase& Case = GetParam();
     TRotatePoints R;
-    R.SetRect({0, 0, 64, 64});
-    R.CalcCenter();
-    R.FAngle = AngleFromPosition(Case.Degrees);
-    R.FScale = ScaleFromPosition(Case.Tenths);
-    R.FMoveX = Case.MoveX;
-    R.FMoveY = Case.MoveY;
+    LoadWindowTransformer(R, {Case.MoveX, Case.MoveY, Case.Degrees, Case.Tenths});
     R.Transform();
     const TSinCos SC = SinCosEx(R.FAngle);
     const TPointEx P = R.Points()[Case.Corner];

@@ -1,5 +1,5 @@
 // Errors raised inside handlers: shown in an error box titled with the application's name, and the
-// program goes on. The faults are injected through a hook that only the test build has.
+// program goes on. The faults are injected through the window's handler seam.
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
@@ -10,8 +10,8 @@
 #include <stdexcept>
 
 #include "tests/ScreenPixels.h"
-#include "window/FaultInjection.h"
-#include "window/Form1.h"
+#include "window/HandlerFaults.h"
+#include "tests/FormUnderTest.h"
 
 using namespace Affine;
 
@@ -67,10 +67,10 @@ protected:
         Form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
     }
-    void TearDown() override { FaultHook = nullptr; }
+    void TearDown() override { HandlerFault = nullptr; }
     static void FailIn(std::string Handler, std::string Message, int Times = 1)
     {
-        FaultHook = [=, Left = Times](const char* Where) mutable {
+        HandlerFault = [=, Left = Times](const char* Where) mutable {
             if (Where == Handler && Left > 0) {
                 --Left;
                 throw std::runtime_error(Message);
@@ -78,7 +78,7 @@ protected:
         };
     }
     TErrorBoxes Boxes;
-    TForm1 Form;
+    TFormUnderTest Form;
 };
 
 TEST_F(HandlerErrorTest, ChangeHandlerErrorIsShownAndTheProgramGoesOn)
@@ -121,12 +121,12 @@ TEST_F(HandlerErrorTest, PaintHandlerErrorIsShownAndLaterPaintsWork)
 TEST(CreateHandlerError, WindowIsStillShownAndOnlyMadeObjectsAreFreed)
 {
     TErrorBoxes Boxes;
-    FaultHook = [](const char* Where) {
+    HandlerFault = [](const char* Where) {
         if (std::string_view(Where) == "FormCreate")
             throw std::runtime_error("Not enough storage is available to process this command.");
     };
-    TForm1 Form;
-    FaultHook = nullptr;
+    TFormUnderTest Form;
+    HandlerFault = nullptr;
     EXPECT_NE(Form.PreviewBitmap(), nullptr);  // made before the error
     EXPECT_EQ(Form.ViewBitmap(), nullptr);
     EXPECT_EQ(Form.RotatePoints(), nullptr);

@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "tests/PlainPreview.h"
-#include "window/RenderPreview.h"
-#include "window/TrackBarValues.h"
+#include "tests/support/PlainPreview.h"
+#include "resampling/RenderPreview.h"
+#include "geometry/TrackBarValues.h"
 
 using namespace Affine;
 

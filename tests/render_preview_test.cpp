@@ -4,69 +4,36 @@
 #include <numbers>
 #include <vector>
 
-#include "window/RenderPreview.h"
-#include "window/TrackBarValues.h"
+#include "resampling/RenderPreview.h"
+#include "geometry/TrackBarValues.h"
+#include "tests/support/TestRaster.h"
 #if AFFINE_HAVE_MPFR
-#include "Mpfr.h"
+#include "tests/support/Mpfr.h"
 #endif
 
 using namespace Affine;
 
 namespace {
 
-// An owned raster with a guard band of Guard bytes round it, so that a stray read or write shows.
-class TGuardedRaster {
-public:
-    TGuardedRaster(int Width, int Height, std::uint8_t Fill, std::uint8_t GuardValue = 0xA5)
-        : FWidth(Width), FHeight(Height), FStride(Width + 2 * Guard),
-          FBytes(std::size_t(FStride) * (Height + 2 * Guard), GuardValue)
-    {
-        for (int Y = 0; Y < Height; ++Y)
-            for (int X = 0; X < Width; ++X)
-                At(X, Y) = Fill;
-    }
-    std::uint8_t& At(int X, int Y) { return FBytes[std::size_t(Y + Guard) * FStride + X + Guard]; }
-    TGreyRaster View() { return {&At(0, 0), FWidth, FHeight, FStride}; }
-    TConstGreyRaster ConstView() { return {&At(0, 0), FWidth, FHeight, FStride}; }
-    bool GuardIntact(std::uint8_t GuardValue = 0xA5)
-    {
-        for (int Y = -Guard; Y < FHeight + Guard; ++Y)
-            for (int X = -Guard; X < FWidth + Guard; ++X)
-                if ((X < 0 || Y < 0 || X >= FWidth || Y >= FHeight) &&
-                    FBytes[std::size_t(Y + Guard) * FStride + X + Guard] != GuardValue)
-                    return false;
-        return true;
-    }
-    static constexpr int Guard = 8;
+using Affine::Testing::TRasterLayout;
 
-private:
-    int FWidth, FHeight;
-    std::ptrdiff_t FStride;
-    std::vector<std::uint8_t> FBytes;
-};
+// Rasters with a guard band of 8 bytes round them, so that a stray read or write shows.
+Testing::TTestRaster GuardedRaster(int Width, int Height, std::uint8_t Fill, std::uint8_t GuardValue = 0xA5)
+{
+    return {Width, Height, Fill, TRasterLayout{.Guard = 8, .GuardValue = GuardValue}};
+}
 
 constexpr std::uint8_t Untouched = 0x5A;
 
 std::uint8_t Pattern(int X, int Y) { return std::uint8_t((X * 7 + Y * 13 + (X * Y) / 5) & 0xFF); }
 
-TGuardedRaster PatternPicture()
+Testing::TTestRaster PatternPicture()
 {
-    TGuardedRaster Picture(360, 480, 0);
+    Testing::TTestRaster Picture = GuardedRaster(360, 480, 0);
     for (int Y = 0; Y < 480; ++Y)
         for (int X = 0; X < 360; ++X)
             Picture.At(X, Y) = Pattern(X, Y);
     return Picture;
-}
-
-// The window's transformer: the 64 x 64 square centred on (32, 32), then the four parameters.
-void Configure(TRotatePoints& R, double MoveX, double MoveY, double Angle, double Scale)
-{
-    R.SetRect({0, 0, 64, 64});
-    R.CalcCenter();
-    R.FMoveX = MoveX;
-    R.FMoveY = MoveY;
-    R.FAngle = Angle;
-    R.FScale = Scale;
 }
 
 struct TBlockCase {
@@ -85,10 +52,10 @@ class WholeTranslationTest : public testing::TestWithParam<TBlockCase> {};
 TEST_P(WholeTranslationTest, CopiesTheInvertedBlockAndLeavesRejectedPixels)
 {
     const TBlockCase Case = GetParam();
-    TGuardedRaster Picture = PatternPicture();
-    TGuardedRaster Preview(64, 64, Untouched);
+    const Testing::TTestRaster Picture = PatternPicture();
+    Testing::TTestRaster Preview = GuardedRaster(64, 64, Untouched);
     TRotatePoints R;
-    Configure(R, Case.MoveX, Case.MoveY, 0, 1);
+    LoadWindowTransformer(R, {Case.MoveX, Case.MoveY, 0, 10});
     RenderPreview(R, Picture.ConstView(), {0, 0, 360, 480}, Preview.View(), 64, 64);
     for (int Y = 0; Y < 64; ++Y)
         for (int X = 0; X < 64; ++X) {
@@ -123,12 +90,12 @@ class SinglePixelTest : public testing::TestWithParam<TPixelCase> {};
 TEST_P(SinglePixelTest, InterpolatesRoundsAndWraps)
 {
     const TPixelCase Case = GetParam();
-    TGuardedRaster Picture(4, 4, 0);
+    Testing::TTestRaster Picture = GuardedRaster(4, 4, 0);
     Picture.At(Case.X0, Case.Y0) = Case.A;
     if (Case.X0 < 3) Picture.At(Case.X0 + 1, Case.Y0) = Case.B;
     if (Case.Y0 < 3) Picture.At(Case.X0, Case.Y0 + 1) = Case.C;
     if (Case.X0 < 3 && Case.Y0 < 3) Picture.At(Case.X0 + 1, Case.Y0 + 1) = Case.D;
-    TGuardedRaster Preview(1, 1, Untouched);
+    Testing::TTestRaster Preview = GuardedRaster(1, 1, Untouched);
     TRotatePoints R;  // centre (0, 0), identity: pixel (0, 0) lands on the translation
     R.FMoveX = Case.PX;
     R.FMoveY = Case.PY;
@@ -167,10 +134,10 @@ int RoundQuartersToEven(int Quarters)
 
 TEST(RenderPreview, HalfScaleMatchesExactQuarterArithmetic)
 {
-    TGuardedRaster Picture = PatternPicture();
-    TGuardedRaster Preview(64, 64, Untouched);
+    const Testing::TTestRaster Picture = PatternPicture();
+    Testing::TTestRaster Preview = GuardedRaster(64, 64, Untouched);
     TRotatePoints R;
-    Configure(R, 100, 150, 0, ScaleFromPosition(5));
+    LoadWindowTransformer(R, {100, 150, 0, 5});
     RenderPreview(R, Picture.ConstView(), {0, 0, 360, 480}, Preview.View(), 64, 64);
     for (int Y = 0; Y < 64; ++Y)
         for (int X = 0; X < 64; ++X) {
@@ -190,11 +157,11 @@ TEST(RenderPreview, RotatedAndScaledAgreesWithAHighPrecisionOracle)
 {
 #if AFFINE_HAVE_MPFR
     using Affine::Testing::THigh;
-    TGuardedRaster Picture = PatternPicture();
-    TGuardedRaster Preview(64, 64, Untouched);
+    const Testing::TTestRaster Picture = PatternPicture();
+    Testing::TTestRaster Preview = GuardedRaster(64, 64, Untouched);
     const double Angle = AngleFromPosition(37), Scale = ScaleFromPosition(17);
     TRotatePoints R;
-    Configure(R, 148, 208, Angle, Scale);
+    LoadWindowTransformer(R, {148, 208, 37, 17});
     RenderPreview(R, Picture.ConstView(), {0, 0, 360, 480}, Preview.View(), 64, 64);
 
     const THigh S = Sin(THigh(Angle)), C = Cos(THigh(Angle)), K = Scale, One = 1;
@@ -220,16 +187,17 @@ TEST(RenderPreview, RotatedAndScaledAgreesWithAHighPrecisionOracle)
 
 TEST(RenderPreview, BottomUpStorageGivesTheSameResult)
 {
-    TGuardedRaster Picture = PatternPicture();
-    TGuardedRaster Flipped(360, 480, 0);
+    const Testing::TTestRaster Picture = PatternPicture();
+    Testing::TTestRaster Flipped(360, 480, 0, TRasterLayout{.BottomUp = true, .Guard = 8});
     for (int Y = 0; Y < 480; ++Y)
         for (int X = 0; X < 360; ++X)
-            Flipped.At(X, 479 - Y) = Pattern(X, Y);
-    const TConstGreyRaster BottomUp{&Flipped.At(0, 479), 360, 480, -(360 + 2 * TGuardedRaster::Guard)};
+            Flipped.At(X, Y) = Pattern(X, Y);
+    const TConstGreyRaster BottomUp = Flipped.ConstView();
+    ASSERT_LT(BottomUp.Stride, 0);
 
     TRotatePoints R;
-    Configure(R, 200, 300, AngleFromPosition(123), ScaleFromPosition(23));
-    TGuardedRaster Expected(64, 64, Untouched), Actual(64, 64, Untouched);
+    LoadWindowTransformer(R, {200, 300, 123, 23});
+    Testing::TTestRaster Expected = GuardedRaster(64, 64, Untouched), Actual = GuardedRaster(64, 64, Untouched);
     RenderPreview(R, Picture.ConstView(), {0, 0, 360, 480}, Expected.View(), 64, 64);
     RenderPreview(R, BottomUp, {0, 0, 360, 480}, Actual.View(), 64, 64);
     for (int Y = 0; Y < 64; ++Y)
@@ -240,8 +208,8 @@ TEST(RenderPreview, BottomUpStorageGivesTheSameResult)
 TEST(RenderPreview, OversizedBoundsAndAreaStayInsideBothRasters)
 {
     // Guard bytes are 0 round the source: reading one would change a result.
-    TGuardedRaster Picture(8, 8, 100, 0);
-    TGuardedRaster Preview(16, 16, Untouched);
+    Testing::TTestRaster Picture = GuardedRaster(8, 8, 100, 0);
+    Testing::TTestRaster Preview = GuardedRaster(16, 16, Untouched);
     TRotatePoints R;  // identity, then moved so that the area straddles every edge
     R.FMoveX = -4;
     R.FMoveY = -4;
@@ -252,15 +220,15 @@ TEST(RenderPreview, OversizedBoundsAndAreaStayInsideBothRasters)
             ASSERT_EQ(Preview.At(X, Y), Inside ? 155 : Untouched) << X << "," << Y;
         }
     EXPECT_TRUE(Preview.GuardIntact());
-    EXPECT_TRUE(Picture.GuardIntact(0));
+    EXPECT_TRUE(Picture.GuardIntact());
 }
 
 TEST(RenderPreview, EmptyOrInvertedBoundsRejectEverything)
 {
-    TGuardedRaster Picture(8, 8, 100);
+    Testing::TTestRaster Picture = GuardedRaster(8, 8, 100);
     TRotatePoints R;
     for (const TRect Bounds : {TRect{0, 0, 0, 0}, TRect{5, 5, 2, 2}}) {
-        TGuardedRaster Preview(8, 8, Untouched);
+        Testing::TTestRaster Preview = GuardedRaster(8, 8, Untouched);
         RenderPreview(R, Picture.ConstView(), Bounds, Preview.View(), 8, 8);
         for (int Y = 0; Y < 8; ++Y)
             for (int X = 0; X < 8; ++X)

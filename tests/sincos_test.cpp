@@ -7,9 +7,9 @@
 #include <limits>
 #include <random>
 
-#include "ExtendedModel.h"
-#include "geometry/SinCos.h"
-#include "window/TrackBarValues.h"
+#include "tests/support/ExtendedModel.h"
+#include "arithmetic/SinCosLevels.h"
+#include "geometry/TrackBarValues.h"
 
 using namespace Affine;
 using Affine::Testing::ToModel;

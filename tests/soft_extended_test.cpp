@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "tests/NativeX87.h"
+#include "tests/support/NativeX87.h"
 
 using namespace Affine;
 using Affine::Testing::Native;

@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "window/Form1.h"
+#include "tests/FormUnderTest.h"
 #include "window/TrackBar.h"
 
 using namespace Affine;
@@ -20,7 +20,7 @@ namespace {
 
 struct TPointerCase {
     const char* Name;
-    TTrackBar* Ui::TForm1::*TrackBar;
+    TTrackBar* const TFormUnderTest::*TrackBar;
     int Start;  // a position with room for a page and a drag on either side
 };
 
@@ -75,7 +75,7 @@ protected:
         return Value;
     }
 
-    TForm1 Form;
+    TFormUnderTest Form;
     TTrackBar* Bar = nullptr;
 };
 
@@ -147,10 +147,10 @@ TEST_P(TrackBarPointerTest, TapPagesAndATouchDragMovesTheThumb)
 }
 
 INSTANTIATE_TEST_SUITE_P(TrackBars, TrackBarPointerTest, testing::Values(
-    TPointerCase{"TrackBar1", &Ui::TForm1::TrackBar1, 180},
-    TPointerCase{"TrackBar2", &Ui::TForm1::TrackBar2, 240},
-    TPointerCase{"TrackBar3", &Ui::TForm1::TrackBar3, 180},
-    TPointerCase{"TrackBar4", &Ui::TForm1::TrackBar4, 50}),
+    TPointerCase{"TrackBar1", &TFormUnderTest::TrackBar1, 180},
+    TPointerCase{"TrackBar2", &TFormUnderTest::TrackBar2, 240},
+    TPointerCase{"TrackBar3", &TFormUnderTest::TrackBar3, 180},
+    TPointerCase{"TrackBar4", &TFormUnderTest::TrackBar4, 50}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
@@ -179,7 +179,7 @@ class TrackBarWheelTest : public testing::TestWithParam<TWheelCase> {};
 
 TEST_P(TrackBarWheelTest, MovesEveryTrackBarAndRaisesTheHandler)
 {
-    TForm1 Form;
+    TFormUnderTest Form;
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
     for (TTrackBar* Bar : {Form.TrackBar1, Form.TrackBar2, Form.TrackBar3, Form.TrackBar4}) {

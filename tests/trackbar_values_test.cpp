@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Mpfr.h"
-#include "window/TrackBarValues.h"
+#include "tests/support/Mpfr.h"
+#include "geometry/TrackBarValues.h"
 
 using namespace Affine;
 using Affine::Testing::THigh;

@@ -15,13 +15,12 @@
 #include <cstring>
 #include <numbers>
 
+#include "geometry/TrackBarValues.h"
+#include "resampling/RenderPreview.h"
+#include "tests/FormUnderTest.h"
 #include "tests/ScreenPixels.h"
-#include "window/Form1.h"
-#include "window/Image.h"
-#include "window/PaintBox.h"
+#include "window/Appearance.h"
 #include "window/QtRaster.h"
-#include "window/RenderPreview.h"
-#include "window/TrackBarValues.h"
 
 using namespace Affine;
 
@@ -46,7 +45,7 @@ protected:
     QImage Screen() { return GrabScreen(Form); }
     static QRgb Grey(int V) { return qRgb(V, V, V); }
 
-    TForm1 Form;
+    TFormUnderTest Form;
 };
 
 struct TComponent {
@@ -233,7 +232,7 @@ TEST_F(FormTest, StartUpState)
 
 TEST(FormCreate, CentreIsUnsetUntilTheSourceViewPaints)
 {
-    TForm1 Form;  // never shown
+    TFormUnderTest Form;  // never shown
     EXPECT_EQ(Form.RotatePoints()->Center(), PointEx(0, 0));
     EXPECT_NE(Form.Label9->text(), "Label9");
 }
@@ -462,12 +461,7 @@ TEST_F(FormTest, RotatedPreviewIsTheResampledBytesShownUnchanged)
 
     // The core on its own, from the committed picture file.
     TRotatePoints R;
-    R.SetRect({0, 0, 64, 64});
-    R.CalcCenter();
-    R.FMoveX = 100;
-    R.FMoveY = 208;
-    R.FAngle = AngleFromPosition(37);
-    R.FScale = ScaleFromPosition(17);
+    LoadWindowTransformer(R, {100, 208, 37, 17});
     std::vector<std::uint8_t> Bytes(64 * 64, 0);
     RenderPreview(R, GreyView(Picture()), {0, 0, 360, 480}, {Bytes.data(), 64, 64, 64}, 64, 64);
 
@@ -509,7 +503,7 @@ TEST(EmbeddedPicture, IsTheCommittedEightBitGreyBmp)
         ASSERT_EQ(U32(54 + 4 * i), std::uint32_t(i | i << 8 | i << 16)) << "palette entry " << i;
 
     // What the program reads is that picture, row 0 at the top.
-    TForm1 Form;
+    TFormUnderTest Form;
     const QImage& Loaded = Form.Image1->Picture();
     ASSERT_EQ(Loaded.format(), QImage::Format_Indexed8);
     for (int Y = 0; Y < 480; ++Y)
@@ -634,7 +628,7 @@ TEST(LabelTexts, DecimalAndScalePattern)
 
 TEST(FormDestroy, ReleasesTheOwnedObjects)
 {
-    TForm1 Form;
+    TFormUnderTest Form;
     Form.FormDestroy(&Form);
     EXPECT_EQ(Form.PreviewBitmap(), nullptr);
     EXPECT_EQ(Form.ViewBitmap(), nullptr);

@@ -3,7 +3,6 @@
 #include <QAccessibleWidget>
 #include <QLabel>
 
-#include "Form1.h"
 #include "PaintBox.h"
 #include "TrackBar.h"
 
@@ -84,26 +83,31 @@ void InstallAccessibleInterfaces()
     Q_UNUSED(Installed);
 }
 
-void DescribeForScreenReaders(TForm1& F)
+void DescribeForScreenReaders(QWidget& Form)
 {
-    F.TrackBar1->setAccessibleName(F.Label3->text() + QLatin1Char(' ') + F.Label4->text());
-    F.TrackBar2->setAccessibleName(F.Label3->text() + QLatin1Char(' ') + F.Label5->text());
-    F.TrackBar3->setAccessibleName(F.Label6->text());
-    F.TrackBar4->setAccessibleName(F.Label7->text());
-    Tie(F.TrackBar1, F.Label4, F.Label9);
-    Tie(F.TrackBar2, F.Label5, F.Label10);
-    Tie(F.TrackBar3, F.Label6, F.Label11);
-    Tie(F.TrackBar4, F.Label7, F.Label12);
-    F.TrackBar4->PositionsPerUnit = 10;  // the label shows the scale, tenths of a position
+    const auto Label = [&](const char* Name) { return Form.findChild<QLabel*>(QLatin1String(Name)); };
+    const auto Bar = [&](const char* Name) { return Form.findChild<TTrackBar*>(QLatin1String(Name)); };
+    const auto Box = [&](const char* Name) { return Form.findChild<TPaintBox*>(QLatin1String(Name)); };
+    const QString Translation = Label("Label3")->text() + QLatin1Char(' ');
+    Bar("TrackBar1")->setAccessibleName(Translation + Label("Label4")->text());
+    Bar("TrackBar2")->setAccessibleName(Translation + Label("Label5")->text());
+    Bar("TrackBar3")->setAccessibleName(Label("Label6")->text());
+    Bar("TrackBar4")->setAccessibleName(Label("Label7")->text());
+    Tie(Bar("TrackBar1"), Label("Label4"), Label("Label9"));
+    Tie(Bar("TrackBar2"), Label("Label5"), Label("Label10"));
+    Tie(Bar("TrackBar3"), Label("Label6"), Label("Label11"));
+    Tie(Bar("TrackBar4"), Label("Label7"), Label("Label12"));
+    Bar("TrackBar4")->PositionsPerUnit = 10;  // the label shows the scale, tenths of a position
 
-    F.PaintBox2->setAccessibleName(F.Label1->text());
-    F.PaintBox2->setAccessibleDescription(
-        QStringLiteral("The picture, with the transformed square outlined in red."));
-    F.PaintBox1->setAccessibleName(F.Label8->text());
-    F.PaintBox1->setAccessibleDescription(
+    TPaintBox* Source = Box("PaintBox2");
+    Source->setAccessibleName(Label("Label1")->text());
+    Source->setAccessibleDescription(QStringLiteral("The picture, with the transformed square outlined in red."));
+    TPaintBox* Preview = Box("PaintBox1");
+    Preview->setAccessibleName(Label("Label8")->text());
+    Preview->setAccessibleDescription(
         QStringLiteral("The region inside the red outline, turned back onto the upright square."));
-    Tie(F.PaintBox2, {F.Label1});
-    Tie(F.PaintBox1, {F.Label8});
+    Tie(Source, {Label("Label1")});
+    Tie(Preview, {Label("Label8")});
 }
 
 }  // namespace Affine

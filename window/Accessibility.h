@@ -2,12 +2,13 @@
 // tied to it, and both views named by the labels that explain them.
 #pragma once
 
-namespace Affine {
+class QWidget;
 
-class TForm1;
+namespace Affine {
 
 // How the program's own widgets appear to assistive technology; once, before the first of them.
 void InstallAccessibleInterfaces();
-void DescribeForScreenReaders(TForm1& Form);
+// Names, descriptions and label ties for the window's components, found by their names.
+void DescribeForScreenReaders(QWidget& Form);
 
 }  // namespace Affine

@@ -1,7 +1,6 @@
 #include "Application.h"
 
-#include <QFont>
-
+#include "Appearance.h"
 #include "HandlerErrors.h"
 
 namespace Affine {
@@ -19,15 +18,6 @@ bool TApplication::notify(QObject* Receiver, QEvent* Event)
         ReportException(std::current_exception());
         return false;
     }
-}
-
-void InstallFontSubstitutes()
-{
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"),
-                               {QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"),
-                                QStringLiteral("IPAexGothic"), QStringLiteral("Noto Sans CJK JP")});
-    QFont::insertSubstitutions(QStringLiteral("Arial"),
-                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
 }
 
 }  // namespace Affine

@@ -13,7 +13,4 @@ public:
     bool notify(QObject* Receiver, QEvent* Event) override;
 };
 
-// Faces for the layout's fonts where the originals are missing: same metrics, Japanese glyphs.
-void InstallFontSubstitutes();
-
 }  // namespace Affine

@@ -1,23 +1,16 @@
 #include "HandlerErrors.h"
+#include "HandlerFaults.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QString>
 
 namespace Affine {
 
+std::function<void(const char* Where)> HandlerFault;
+
 namespace {
-
-void ShowErrorBox(const QString& Title, const QString& Message)
-{
-    QMessageBox::critical(QApplication::activeWindow(), Title, Message);
-}
-
-TErrorReporter& Reporter()
-{
-    static TErrorReporter Current = ShowErrorBox;
-    return Current;
-}
 
 QString MessageOf(std::exception_ptr Error)
 {
@@ -32,15 +25,14 @@ QString MessageOf(std::exception_ptr Error)
 
 }  // namespace
 
-void SetErrorReporter(TErrorReporter NewReporter) { Reporter() = std::move(NewReporter); }
-
 void ReportException(std::exception_ptr Error)
 {
     const QString Title = QApplication::applicationDisplayName();
     const QString Message = MessageOf(Error);
     // Queued, so that a box never opens a nested event loop inside a paint.
     QMetaObject::invokeMethod(
-        qApp, [Title, Message] { Reporter()(Title, Message); }, Qt::QueuedConnection);
+        qApp, [Title, Message] { QMessageBox::critical(QApplication::activeWindow(), Title, Message); },
+        Qt::QueuedConnection);
 }
 
 }  // namespace Affine

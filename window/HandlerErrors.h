@@ -2,16 +2,9 @@
 // titled with the application's name once the handler has returned, and the program goes on.
 #pragma once
 
-#include <QString>
-
 #include <exception>
-#include <functional>
 
 namespace Affine {
-
-// Where the message of a caught exception goes; the default shows a modal error box.
-using TErrorReporter = std::function<void(const QString& Title, const QString& Message)>;
-void SetErrorReporter(TErrorReporter Reporter);
 
 void ReportException(std::exception_ptr Error);
 

@@ -1,7 +1,5 @@
 #include "Image.h"
 
-#include <QPainter>
-
 namespace Affine {
 
 TImage::TImage(QWidget* Parent) : QWidget(Parent) {}
@@ -12,11 +10,6 @@ void TImage::SetPictureResource(const QString& Resource)
     FPicture = QImage(Resource);
     if (!FPicture.isNull())
         resize(FPicture.size());
-}
-
-void TImage::paintEvent(QPaintEvent*)
-{
-    QPainter(this).drawImage(0, 0, FPicture);
 }
 
 }  // namespace Affine

@@ -1,5 +1,5 @@
 // A picture held with the layout. It keeps the picture's own 8-bit raster, which the views read
-// directly, and sizes itself to it.
+// directly, and sizes itself to it. The layout keeps it hidden, so it never paints itself.
 #pragma once
 
 #include <QImage>
@@ -17,9 +17,6 @@ public:
     const QImage& Picture() const { return FPicture; }
     QString PictureResource() const { return FResource; }
     void SetPictureResource(const QString& Resource);
-
-protected:
-    void paintEvent(QPaintEvent* Event) override;
 
 private:
     QString FResource;

@@ -16,9 +16,49 @@ namespace Affine {
 
 namespace {
 
-int PaintsUnderWay = 0;    // paint events being handled, of any box
-bool InRepaint = false;    // an outermost Repaint() is running
-std::deque<QPointer<TPaintBox>> AskedDuringPaint;  // to paint once the current paint is done
+// The repaints of every box in the program. Qt forbids a repaint inside a paint, so a box asked to
+// repaint while another one paints waits here and is painted once that paint is done, still inside
+// the outermost Repaint().
+class TRepaintQueue {
+public:
+    bool Painting() const { return FPaintsUnderWay > 0; }
+    // Whether an outermost Repaint() is running, which will paint what is deferred.
+    bool Draining() const { return FDraining; }
+
+    template <typename Paint>
+    void Painted(Paint&& Body)
+    {
+        ++FPaintsUnderWay;
+        Body();
+        --FPaintsUnderWay;
+    }
+    void Defer(TPaintBox* Box) { FDeferred.emplace_back(Box); }
+    // Runs First, then paints every box deferred meanwhile, in order.
+    template <typename Repaint>
+    void Drain(Repaint&& First)
+    {
+        FDraining = true;
+        First();
+        while (!FDeferred.empty()) {
+            const QPointer<TPaintBox> Next = FDeferred.front();
+            FDeferred.pop_front();
+            if (Next)
+                Next->repaint();
+        }
+        FDraining = false;
+    }
+
+private:
+    int FPaintsUnderWay = 0;  // paint events being handled, of any box
+    bool FDraining = false;
+    std::deque<QPointer<TPaintBox>> FDeferred;
+};
+
+TRepaintQueue& Repaints()
+{
+    static TRepaintQueue Queue;
+    return Queue;
+}
 
 // Width pixels of one row of Frame from row Y of Image, from column Left on, each pixel repeated
 // Scale times; an 8-bit pixel goes through Table.
@@ -101,37 +141,32 @@ void TPaintBox::paintEvent(QPaintEvent* Event)
     QPainter Painter(this);
     FPaintArea = Event->rect();
     FCanvas = &Painter;
-    ++PaintsUnderWay;
-    if (OnPaint)
-        RunHandler([this] { OnPaint(this); });
-    --PaintsUnderWay;
+    Repaints().Painted([this] {
+        if (OnPaint)
+            RunHandler([this] { OnPaint(this); });
+    });
     FCanvas = nullptr;
 }
 
 void TPaintBox::Repaint(const QRect& Area)
 {
-    if (PaintsUnderWay > 0) {
-        if (InRepaint)
-            AskedDuringPaint.emplace_back(this);
+    TRepaintQueue& Queue = Repaints();
+    if (Queue.Painting()) {
+        if (Queue.Draining())
+            Queue.Defer(this);
         else
             update();  // Qt's own paint is under way: its next one
         return;
     }
-    InRepaint = true;
     // At a fractional scale the nearest pixels that the painter picks depend on where the painted
     // part starts, so a part could show a seam against the rest: the whole box is painted.
     const QRect Part = WholeScale() ? Area & rect() : QRect();
-    if (Part.isEmpty())
-        repaint();
-    else
-        repaint(Part);
-    while (!AskedDuringPaint.empty()) {
-        const QPointer<TPaintBox> Next = AskedDuringPaint.front();
-        AskedDuringPaint.pop_front();
-        if (Next)
-            Next->repaint();
-    }
-    InRepaint = false;
+    Queue.Drain([&] {
+        if (Part.isEmpty())
+            repaint();
+        else
+            repaint(Part);
+    });
 }
 
 }  // namespace Affine

@@ -3,8 +3,8 @@
 
 #include <QImage>
 
-#include "ColourTable.h"
-#include "GreyRaster.h"
+#include "resampling/ColourTable.h"
+#include "resampling/GreyRaster.h"
 
 namespace Affine {
 

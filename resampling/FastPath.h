@@ -9,7 +9,7 @@
 
 #include "geometry/RotatePoints.h"
 
-namespace Affine {
+namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
 
 // Where the fast path may decide a pixel alone, per axis.
 struct TAxisPlan {
@@ -98,4 +98,4 @@ struct TSpan {
 // is a rounded monotone function of the column, so the columns form one interval.
 TSpan ColumnsWithin(const double* Column, double Offset, double Lo, double Hi, int Width);
 
-}  // namespace Affine
+}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE

@@ -4,7 +4,7 @@
 
 #include "Extended.h"
 
-namespace Affine {
+namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
 
 struct TSinCos {
     TExtended Sin = 0.0;
@@ -14,8 +14,4 @@ struct TSinCos {
 // Angle in radians, any double; a NaN or an infinity gives NaN for both.
 TSinCos SinCosEx(double Angle);
 
-// The same computation begun at FirstLimbs 64-bit limbs of precision (3, 6 or 12) instead of the
-// fewest: every level must give the same bits, though the first nearly always decides. For tests.
-TSinCos SinCosFromLimbs(double Angle, int FirstLimbs);
-
-}  // namespace Affine
+}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE

@@ -5,12 +5,12 @@
 // cosine), notices it.
 #pragma once
 
-#include "window/GreyRaster.h"
 #include "geometry/RotatePoints.h"
+#include "resampling/GreyRaster.h"
 
-namespace Affine {
+namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
 
 void PlainRenderPreview(const TRotatePoints& Transformer, const TConstGreyRaster& Source,
                         const TRect& Bounds, const TGreyRaster& Target, int Width, int Height);
 
-}  // namespace Affine
+}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Mpfr.h"
-#include "geometry/Extended.h"
+#include "arithmetic/Extended.h"
 
 namespace Affine::Testing {
 

@@ -1,46 +1,34 @@
 #include "SinCos.h"
+#include "SinCosLevels.h"
 
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+
+#include "BitPrimitives.h"
+#include "SinCosTables.h"
 
 // Argument reduction by the bits of 2/pi, a Taylor series in fixed point with n 64-bit limbs after
 // the point, and a rounding test: when the approximation's error interval rounds to one extended
 // value, that value is the correctly rounded one; otherwise the computation runs again with more
 // limbs. docs/exactness.md, "Sine and cosine", derives the error bound and the limb counts.
+//
+// The program carries its own rather than calling the C library (whose results differ between
+// processors and libraries in the last bit) or MPFR at run time: MinGW-w64 has no MPFR, the Windows
+// program is one static executable, and MPFR's LGPL would then bind its distribution.
 
-namespace Affine {
+namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
 
 namespace {
 
-using TWide = unsigned __int128;
-
 constexpr int MaxLimbs = 12;  // the last precision level: 768 bits after the point
 
-// 2/pi to 2048 bits, most significant first: enough for the window below at every double and level.
-constexpr std::uint64_t TwoOverPi[] = {
-    0xA2F9836E4E441529, 0xFC2757D1F534DDC0, 0xDB6295993C439041,
-    0xFE5163ABDEBBC561, 0xB7246E3A424DD2E0, 0x06492EEA09D1921C,
-    0xFE1DEB1CB129A73E, 0xE88235F52EBB4484, 0xE99C7026B45F7E41,
-    0x3991D639835339F4, 0x9C845F8BBDF9283B, 0x1FF897FFDE05980F,
-    0xEF2F118B5A0A6D1F, 0x6D367ECF27CB09B7, 0x4F463F669E5FEA2D,
-    0x7527BAC7EBE5F17B, 0x3D0739F78A5292EA, 0x6BFB5FB11F8D5D08,
-    0x56033046FC7B6BAB, 0xF0CFBC209AF4361D, 0xA9E391615EE61B08,
-    0x6599855F14A06840, 0x8DFFD8804D732731, 0x06061556CA73A8C9,
-    0x60E27BC08C6B47C4, 0x19C367CDDCE8092A, 0x8359C4768B961CA6,
-    0xDDAF44D15719053E, 0xA5FF07053F7E33E8, 0x32C2DE4F98327DBB,
-    0xC33D26EF6B1E5EF8, 0x9F3A1F35CAF27F1D,
-};
-
-// pi/2 - 1 to 768 bits, most significant first.
-constexpr std::uint64_t PiOver2Minus1[MaxLimbs] = {
-    0x921FB54442D18469, 0x898CC51701B839A2, 0x52049C1114CF98E8,
-    0x04177D4C76273644, 0xA29410F31C6809BB, 0xDF2A33679A748636,
-    0x605614DBE4BE286E, 0x9FC26ADADAA3848B, 0xC90B6AECC4BCFD8D,
-    0xE89885D34C6FDAD6, 0x17FEB96DE80D6FDB, 0xDC70D7F6B5133F4B,
-};
+using SinCosTables::PiOver2Minus1;
+using SinCosTables::TwoOverPi;
+static_assert(std::size(PiOver2Minus1) == MaxLimbs);
 
 // A number in [0, 2) in fixed point: Limb[0..n-1] the fraction, least significant first, and
 // Limb[n] the integer part. Every operation truncates toward zero, by less than 2^-64n.
@@ -53,7 +41,7 @@ TFixed Add(const TFixed& A, const TFixed& B, int n)
     TFixed R;
     std::uint64_t Carry = 0;
     for (int i = 0; i <= n; ++i) {
-        const TWide S = TWide(A.Limb[i]) + B.Limb[i] + Carry;
+        const TUInt128 S = TUInt128(A.Limb[i]) + B.Limb[i] + Carry;
         R.Limb[i] = std::uint64_t(S);
         Carry = std::uint64_t(S >> 64);
     }
@@ -78,7 +66,7 @@ TFixed Mul(const TFixed& A, const TFixed& B, int n)  // fractions only: both bel
     for (int i = 0; i < n; ++i) {
         std::uint64_t Carry = 0;
         for (int j = 0; j < n; ++j) {
-            const TWide S = TWide(A.Limb[i]) * B.Limb[j] + P[i + j] + Carry;
+            const TUInt128 S = TUInt128(A.Limb[i]) * B.Limb[j] + P[i + j] + Carry;
             P[i + j] = std::uint64_t(S);
             Carry = std::uint64_t(S >> 64);
         }
@@ -93,9 +81,9 @@ TFixed Mul(const TFixed& A, const TFixed& B, int n)  // fractions only: both bel
 TFixed Div(const TFixed& A, std::uint64_t D, int n)
 {
     TFixed R;
-    TWide Rest = 0;
+    TUInt128 Rest = 0;
     for (int i = n; i >= 0; --i) {
-        const TWide Current = Rest << 64 | A.Limb[i];
+        const TUInt128 Current = Rest << 64 | A.Limb[i];
         R.Limb[i] = std::uint64_t(Current / D);
         Rest = Current % D;
     }
@@ -141,7 +129,7 @@ TReduced Reduce(std::uint64_t M, int E, int n)
     std::array<std::uint64_t, MaxLimbs + 3> Product{};
     std::uint64_t Carry = 0;
     for (int k = 0; k < K; ++k) {  // limb k of the window holds bits First + 64(K - 1 - k) on
-        const TWide S = TWide(TwoOverPiBits(First + 64 * (K - 1 - k))) * M + Carry;
+        const TUInt128 S = TUInt128(TwoOverPiBits(First + 64 * (K - 1 - k))) * M + Carry;
         Product[k] = std::uint64_t(S);
         Carry = std::uint64_t(S >> 64);
     }
@@ -181,15 +169,8 @@ TRounded RoundNearest(const TFixed& V, int n)
         return {};  // below 2^(128 - 64n): never a sine or cosine of a double above 2^-33
     const int Low = High - 63;  // the significand's lowest bit
     std::uint64_t Significand = BitsAt(V.Limb.data(), n + 1, Low);
-    const std::uint64_t Rest = BitsAt(V.Limb.data(), n + 1, Low - 64);
-    constexpr std::uint64_t Half = std::uint64_t(1) << 63;
     std::int32_t Exponent = High - 64 * n;
-    if (Rest > Half || (Rest == Half && (AnyBitBelow(V, Low - 64) || (Significand & 1)))) {
-        if (++Significand == 0) {  // carried out: 2^64 is 1.000... one exponent up
-            Significand = Half;
-            ++Exponent;
-        }
-    }
+    RoundSignificand(Significand, Exponent, BitsAt(V.Limb.data(), n + 1, Low - 64), AnyBitBelow(V, Low - 64));
     return {true, Exponent, Significand};
 }
 
@@ -276,11 +257,10 @@ TSinCos SinCosFromLimbs(double Angle, int FirstLimbs)
     if (std::fabs(Angle) < 0x1p-33)
         return {TExtended(Angle), TExtended(1.0)};
 
-    const auto Bits = std::bit_cast<std::uint64_t>(Angle);
-    const bool Negative = Bits >> 63;
-    const int Biased = int(Bits >> 52 & 0x7FF);  // never 0: subnormals are below 2^-33
-    const std::uint64_t M = (Bits & ((std::uint64_t(1) << 52) - 1)) | std::uint64_t(1) << 52;
-    const int E = Biased - 1075;  // |Angle| = M x 2^E
+    const TDoubleParts Parts = SplitDouble(Angle);  // |Angle| = M x 2^E
+    const bool Negative = Parts.Negative;
+    const std::uint64_t M = Parts.Integer;
+    const int E = Parts.Exponent;
 
     constexpr int Levels[] = {3, 6, MaxLimbs};
     TRounded Sin, Cos;
@@ -317,4 +297,4 @@ TSinCos SinCosEx(double Angle)
     return Last;
 }
 
-}  // namespace Affine
+}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE

@@ -7,7 +7,7 @@
 #include "ExactPreview.h"
 #include "FastPath.h"
 
-namespace Affine {
+namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
 
 // Every pixel gets the byte of the exact per-pixel algorithm (ExactPreview), by one of three ways:
 //
@@ -97,4 +97,4 @@ void RenderPreview(const TRotatePoints& Transformer, const TConstGreyRaster& Sou
     }
 }
 
-}  // namespace Affine
+}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE

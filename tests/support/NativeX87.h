@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "geometry/SoftExtended.h"
+#include "arithmetic/SoftExtended.h"
 
 namespace Affine::Testing {
 
@@ -37,6 +37,20 @@ inline bool SameBits(long double A, long double B)
 inline bool SameBits(double A, double B)
 {
     return std::memcmp(&A, &B, sizeof A) == 0 || (std::isnan(A) && std::isnan(B));
+}
+
+// The x87's conversions to integers as the integer form models them: fisttp's truncation to 32 bits
+// and frndint then fistp's rounding to 64 bits, ties to even, each INT_MIN outside its range.
+inline std::int32_t X87Truncation(long double X)
+{
+    return X > -2147483649.0L && X < 2147483648.0L ? static_cast<std::int32_t>(X)
+                                                   : std::numeric_limits<std::int32_t>::min();
+}
+
+inline std::int64_t X87Rounding(long double X)
+{
+    const long double R = std::nearbyint(X);
+    return R >= -0x1p63L && R < 0x1p63L ? static_cast<std::int64_t>(R) : std::numeric_limits<std::int64_t>::min();
 }
 
 }  // namespace Affine::Testing

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "BitPrimitives.h"
+
 namespace Affine {
 
 class TSoftExtended {
@@ -49,7 +51,7 @@ public:
 private:
     static TSoftExtended Special(TKind Kind, bool Negative);
     // Rounds Wide x 2^(Exponent - 127) (any 128-bit value, its bit 0 sticky) to 64 bits.
-    static TSoftExtended Rounded(bool Negative, std::int32_t Exponent, unsigned __int128 Wide);
+    static TSoftExtended Rounded(bool Negative, std::int32_t Exponent, TUInt128 Wide);
     // A + B, or A - B with Subtract.
     static TSoftExtended Add(const TSoftExtended& A, const TSoftExtended& B, bool Subtract);
 

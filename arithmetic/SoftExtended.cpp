@@ -4,19 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "BitPrimitives.h"
+
 namespace Affine {
-
-namespace {
-
-using TWide = unsigned __int128;
-
-int LeadingZeros(TWide V)
-{
-    const auto High = std::uint64_t(V >> 64);
-    return High ? std::countl_zero(High) : 64 + std::countl_zero(std::uint64_t(V));
-}
-
-}  // namespace
 
 TSoftExtended TSoftExtended::Special(TKind Kind, bool Negative)
 {
@@ -26,23 +16,16 @@ TSoftExtended TSoftExtended::Special(TKind Kind, bool Negative)
     return R;
 }
 
-TSoftExtended TSoftExtended::Rounded(bool Negative, std::int32_t Exponent, TWide Wide)
+TSoftExtended TSoftExtended::Rounded(bool Negative, std::int32_t Exponent, TUInt128 Wide)
 {
     if (Wide == 0)
         return Special(TKind::Zero, Negative);
     const int Shift = LeadingZeros(Wide);  // bit 0 stays below the rounding point: it only sticks
     Wide <<= Shift;
     Exponent -= Shift;
-    auto High = std::uint64_t(Wide >> 64);
-    const auto Low = std::uint64_t(Wide);
-    constexpr std::uint64_t Half = std::uint64_t(1) << 63;
-    if (Low > Half || (Low == Half && (High & 1))) {
-        if (++High == 0) {  // carried out of the significand: 1.000... x 2 more
-            High = Half;
-            ++Exponent;
-        }
-    }
-    return FromParts(Negative, Exponent, High);
+    auto Significand = std::uint64_t(Wide >> 64);
+    RoundSignificand(Significand, Exponent, std::uint64_t(Wide));
+    return FromParts(Negative, Exponent, Significand);
 }
 
 TSoftExtended::TSoftExtended(double V)
@@ -58,26 +41,18 @@ TSoftExtended::TSoftExtended(double V)
     }
     if (V == 0)
         return;
-    const auto Bits = std::bit_cast<std::uint64_t>(V);
-    const auto Biased = std::int32_t(Bits >> 52 & 0x7FF);
-    std::uint64_t Fraction = Bits & ((std::uint64_t(1) << 52) - 1);
-    std::int32_t Exponent = Biased - 1023;
-    if (Biased == 0) {  // subnormal: no hidden bit, the smallest exponent
-        Exponent = -1022;
-    } else {
-        Fraction |= std::uint64_t(1) << 52;
-    }
-    const int Shift = std::countl_zero(Fraction);  // 11 for a normal double
+    const TDoubleParts Parts = SplitDouble(V);
+    const int Shift = std::countl_zero(Parts.Integer);  // 11 for a normal double
     FKind = TKind::Finite;
-    FSignificand = Fraction << Shift;
-    FExponent = Exponent - (Shift - 11);
+    FSignificand = Parts.Integer << Shift;
+    FExponent = Parts.Exponent - Shift + 63;
 }
 
 TSoftExtended TSoftExtended::FromInteger(std::int64_t V)
 {
     const bool Negative = V < 0;
     const std::uint64_t Magnitude = Negative ? 0 - std::uint64_t(V) : std::uint64_t(V);
-    return Rounded(Negative, 127, TWide(Magnitude));
+    return Rounded(Negative, 127, TUInt128(Magnitude));
 }
 
 TSoftExtended TSoftExtended::FromParts(bool Negative, std::int32_t Exponent, std::uint64_t Significand)
@@ -110,15 +85,12 @@ double TSoftExtended::ToDouble() const
     if (Kept > 0) {
         const int Dropped = 64 - Kept;
         std::uint64_t Top = FSignificand >> Dropped;
-        const std::uint64_t Rest = FSignificand & ((std::uint64_t(1) << Dropped) - 1);
-        const std::uint64_t Half = std::uint64_t(1) << (Dropped - 1);
-        if (Rest > Half || (Rest == Half && (Top & 1)))
+        if (RoundsUp(Top, FSignificand << (64 - Dropped)))
             ++Top;  // may reach 2^Kept: still exact in a double
         Magnitude = std::ldexp(double(Top), FExponent - (Kept - 1));
     } else if (Kept == 0) {
-        // Below half the smallest subnormal's spacing everything rounds to 0 or to that subnormal.
-        const bool Above = FSignificand > (std::uint64_t(1) << 63);
-        Magnitude = Above ? std::ldexp(1.0, -1074) : 0.0;
+        // Within one spacing of the smallest subnormal: 0 or that subnormal, a tie going to 0.
+        Magnitude = RoundsUp(0, FSignificand) ? std::ldexp(1.0, -1074) : 0.0;
     }
     return FNegative ? -Magnitude : Magnitude;
 }
@@ -151,9 +123,7 @@ std::int64_t TSoftExtended::RoundToInt64() const
         return 0;  // below one half
     const int Dropped = 63 - FExponent;  // 1 to 64 bits below the point
     std::uint64_t Magnitude = Dropped == 64 ? 0 : FSignificand >> Dropped;
-    const std::uint64_t Rest = FSignificand << (64 - Dropped);
-    constexpr std::uint64_t Half = std::uint64_t(1) << 63;
-    if (Rest > Half || (Rest == Half && (Magnitude & 1)))
+    if (RoundsUp(Magnitude, FSignificand << (64 - Dropped)))
         ++Magnitude;
     if (Magnitude > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
         return Indefinite;
@@ -194,16 +164,16 @@ TSoftExtended TSoftExtended::Add(const TSoftExtended& A, const TSoftExtended& B,
     const TSoftExtended& Small = Swap ? A : B;
     const bool BigNegative = Swap ? NegativeB : A.FNegative;
     const bool SmallNegative = Swap ? A.FNegative : NegativeB;
-    const TWide BigWide = TWide(Big.FSignificand) << 63;
-    TWide SmallWide = TWide(Small.FSignificand) << 63;
+    const TUInt128 BigWide = TUInt128(Big.FSignificand) << 63;
+    TUInt128 SmallWide = TUInt128(Small.FSignificand) << 63;
     const std::int64_t Distance = std::int64_t(Big.FExponent) - Small.FExponent;
     if (Distance >= 127) {
         SmallWide = 1;  // far below the rounding point: only whether it is there counts
     } else if (Distance > 0) {
-        const TWide Lost = SmallWide & ((TWide(1) << Distance) - 1);
-        SmallWide = SmallWide >> Distance | TWide(Lost != 0);
+        const TUInt128 Lost = SmallWide & ((TUInt128(1) << Distance) - 1);
+        SmallWide = SmallWide >> Distance | TUInt128(Lost != 0);
     }
-    const TWide Sum = BigNegative == SmallNegative ? BigWide + SmallWide : BigWide - SmallWide;
+    const TUInt128 Sum = BigNegative == SmallNegative ? BigWide + SmallWide : BigWide - SmallWide;
     if (Sum == 0)  // an exact cancellation is +0 when rounding to nearest
         return TSoftExtended::Special(TKind::Zero, false);
     return TSoftExtended::Rounded(BigNegative, Big.FExponent + 1, Sum);
@@ -227,7 +197,7 @@ TSoftExtended operator*(const TSoftExtended& A, const TSoftExtended& B)
     if (A.FKind == TKind::Zero || B.FKind == TKind::Zero)
         return TSoftExtended::Special(TKind::Zero, Negative);
     // The exact 128-bit product of two significands in [2^63, 2^64) lies in [2^126, 2^128).
-    return TSoftExtended::Rounded(Negative, A.FExponent + B.FExponent + 1, TWide(A.FSignificand) * B.FSignificand);
+    return TSoftExtended::Rounded(Negative, A.FExponent + B.FExponent + 1, TUInt128(A.FSignificand) * B.FSignificand);
 }
 
 TSoftExtended operator/(const TSoftExtended& A, const TSoftExtended& B)
@@ -244,12 +214,12 @@ TSoftExtended operator/(const TSoftExtended& A, const TSoftExtended& B)
         return TSoftExtended::Special(TKind::Zero, Negative);
     // 2^66 x A / B lies in (2^65, 2^67): 66 or 67 quotient bits, two or three of them below the
     // rounding point, then the remainder as a sticky bit.
-    const TWide Dividend = TWide(A.FSignificand) << 64;
-    const TWide Quotient = Dividend / B.FSignificand, Remainder = Dividend % B.FSignificand;
-    const TWide Next = Remainder << 2;  // two more quotient bits
-    const TWide Quotient2 = Quotient << 2 | Next / B.FSignificand;
+    const TUInt128 Dividend = TUInt128(A.FSignificand) << 64;
+    const TUInt128 Quotient = Dividend / B.FSignificand, Remainder = Dividend % B.FSignificand;
+    const TUInt128 Next = Remainder << 2;  // two more quotient bits
+    const TUInt128 Quotient2 = Quotient << 2 | Next / B.FSignificand;
     const bool Inexact = Next % B.FSignificand != 0;
-    return TSoftExtended::Rounded(Negative, A.FExponent - B.FExponent + 1, Quotient2 << 60 | TWide(Inexact));
+    return TSoftExtended::Rounded(Negative, A.FExponent - B.FExponent + 1, Quotient2 << 60 | TUInt128(Inexact));
 }
 
 }  // namespace Affine

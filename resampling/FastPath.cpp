@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace Affine {
+namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
 
 namespace {
 
@@ -149,4 +149,4 @@ TSpan ColumnsWithin(const double* Column, double Offset, double Lo, double Hi, i
 }
 
 
-}  // namespace Affine
+}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE

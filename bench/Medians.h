@@ -1,0 +1,41 @@
+// The benchmarks' reporting: each benchmark's median collected while printing as usual, and the
+// ratios between them that the README quotes.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Affine {
+
+class TMedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& Runs) override
+    {
+        for (const Run& R : Runs)
+            if (R.run_type == Run::RT_Aggregate && R.aggregate_name == "median")
+                Medians[R.run_name.function_name + (R.run_name.args.empty() ? "" : "/" + R.run_name.args)] =
+                    R.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(Runs);
+    }
+
+    // Prints Ours / Theirs / Scale where both ran.
+    void Ratio(const char* Label, const std::string& Ours, const std::string& Theirs, double Scale = 1)
+    {
+        if (Medians.count(Ours) && Medians.count(Theirs))
+            std::cout << "ratio " << Label << ": " << Medians[Ours] / Medians[Theirs] / Scale << "\n";
+    }
+
+    std::map<std::string, double> Medians;
+};
+
+// Nine repetitions, their aggregates alone, in microseconds.
+inline benchmark::internal::Benchmark* Aggregated(benchmark::internal::Benchmark* B)
+{
+    return B->Repetitions(9)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace Affine

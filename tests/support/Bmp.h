@@ -1,0 +1,11 @@
+// An uncompressed 8-bit BMP file's pixels, read without a toolkit so that every build can use it.
+#pragma once
+
+#include "TestRaster.h"
+
+namespace Affine::Testing {
+
+// False where Path is not such a file; the colour table is not read.
+bool ReadBmp(const char* Path, TTestRaster& Picture);
+
+}  // namespace Affine::Testing

@@ -1,0 +1,77 @@
+#include "Appearance.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLocale>
+
+#include <cstdlib>
+
+namespace Affine {
+
+namespace {
+
+// The layout is drawn in pixels at 96 dpi, where 9 points are 12 pixels; a pixel size keeps text
+// in its place on screens of any density.
+void UsePixelFontSize(QWidget& Widget)
+{
+    QFont Font = Widget.font();
+    if (Font.pointSize() == 9) {
+        Font.setPixelSize(12);
+        Widget.setFont(Font);
+    }
+}
+
+}  // namespace
+
+QString DecimalSeparator() { return QLocale::system().decimalPoint(); }
+
+QString DecimalCaption(int Position) { return QString::number(Position); }
+
+QString ScaleCaption(int Position, const QString& Separator)
+{
+    // The quotient has one decimal place, so its text follows from the integer alone.
+    const int Magnitude = std::abs(Position);
+    return (Position < 0 ? QStringLiteral("-") : QString()) + QString::number(Magnitude / 10) + Separator +
+           QString::number(Magnitude % 10) + QLatin1Char('0');
+}
+
+void SetCaption(QLabel& Label, const QString& Text)
+{
+    if (Label.text() == Text)
+        return;
+    Label.setText(Text);
+    // The text's advance is what sizeHint() would give a one-line label, at a fraction of the cost.
+    // A fixed size, rather than a plain one, also spares every later change of text a request to
+    // lay out the window, which has no layout to redo.
+    const QMargins Margins = Label.contentsMargins();
+    Label.setFixedSize(Label.fontMetrics().horizontalAdvance(Text) + Margins.left() + Margins.right() +
+                           2 * Label.margin(),
+                       Label.height());
+}
+
+void UsePixelFontSizes(QWidget& Form)
+{
+    UsePixelFontSize(Form);
+    for (QLabel* Label : Form.findChildren<QLabel*>())
+        if (Label->font().family() != Form.font().family())
+            UsePixelFontSize(*Label);
+}
+
+void InstallFontSubstitutes()
+{
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"),
+                               {QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"),
+                                QStringLiteral("IPAexGothic"), QStringLiteral("Noto Sans CJK JP")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"),
+                               {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
+}
+
+QList<QRgb> InvertedGreyPalette()
+{
+    QList<QRgb> Palette(256);
+    for (int i = 0; i < 256; ++i)
+        Palette[i] = qRgb(255 - i, 255 - i, 255 - i);
+    return Palette;
+}
+
+}  // namespace Affine

@@ -1,7 +1,0 @@
-#include "FaultInjection.h"
-
-namespace Affine {
-
-std::function<void(const char* Where)> FaultHook;
-
-}  // namespace Affine
