@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: first in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer (leaks included), then the fuzzer for a minute,
+# AddressSanitizer and UndefinedBehaviorSanitizer (leaks included), then the two fuzzers for half a minute each,
 # then the normal build. On an x86-64 machine the program is then cross-built for arm64 and its
 # tests run under qemu-aarch64, and the Qt-free core is cross-built for Windows and its tests run
 # under Wine. The window tests run headless, the end-to-end tests on a virtual X server and on a

@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include <functional>
+#include "NotifyEvent.h"
 
 class QPainter;
 
@@ -21,7 +21,7 @@ class TPaintBox : public QWidget {
 public:
     explicit TPaintBox(QWidget* Parent = nullptr);
 
-    std::function<void(QObject* Sender)> OnPaint;
+    TNotifyEvent OnPaint;
 
     // The painter of the paint under way, in the box's own logical pixels; valid inside OnPaint.
     QPainter& Canvas();

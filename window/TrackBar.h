@@ -6,7 +6,7 @@
 
 #include <QSlider>
 
-#include <functional>
+#include "NotifyEvent.h"
 
 class QLabel;
 
@@ -17,7 +17,7 @@ class TTrackBar : public QSlider {
 public:
     explicit TTrackBar(QWidget* Parent = nullptr);
 
-    std::function<void(QObject* Sender)> OnChange;
+    TNotifyEvent OnChange;
 
     // How the position reads on screen, for assistive technology: the label that shows it, and how
     // many positions make one unit of the number shown (10 where the label shows tenths as 1.00).
