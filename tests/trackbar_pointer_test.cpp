@@ -102,7 +102,8 @@ TEST_P(TrackBarPointerTest, HeldButtonRepeatsThePageOnTheTickMarks)
     Bar->OnChange = [&](QObject*) { Seen.push_back(Bar->value()); };
     const QPoint Far(2, Bar->height() - 2);  // the left end, at the bottom of the tick marks
     QTest::mousePress(Bar, Qt::LeftButton, {}, Far);
-    QTest::qWait(900);  // past the first repeat's delay
+    // Until two repeats have come after the first page, past the first repeat's delay.
+    QTest::qWaitFor([&] { return Seen.size() >= 4; }, 5000);
     QTest::mouseRelease(Bar, Qt::LeftButton, {}, Far);
     Bar->OnChange = nullptr;
     ASSERT_GE(Seen.size(), 4u) << "fewer than three pages";
@@ -137,13 +138,16 @@ TEST_P(TrackBarPointerTest, TapPagesAndATouchDragMovesTheThumb)
     QApplication::processEvents();
     EXPECT_EQ(Bar->value(), Start + 10) << "a tap beside the thumb";
 
+    // The same drag by the mouse first, then by touch from the same start.
+    const int ByMouse = Drag(Thumb().center().y(), 30);
+    ASSERT_GT(ByMouse, Start);
     Bar->setValue(Start);
     const QPoint On = Bar->mapTo(&Form, Thumb().center());
     QTest::touchEvent(&Form, Screen).press(0, On, &Form);
     QTest::touchEvent(&Form, Screen).move(0, On + QPoint(30, 0), &Form);
     QTest::touchEvent(&Form, Screen).release(0, On + QPoint(30, 0), &Form);
     QApplication::processEvents();
-    EXPECT_EQ(Bar->value(), Drag(Thumb().center().y(), 30)) << "a drag of the thumb by touch";
+    EXPECT_EQ(Bar->value(), ByMouse) << "a drag of the thumb by touch";
 }
 
 INSTANTIATE_TEST_SUITE_P(TrackBars, TrackBarPointerTest, testing::Values(
