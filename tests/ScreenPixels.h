@@ -16,10 +16,31 @@ namespace Affine {
 // The window as it stands on screen, in device pixels; nothing is painted for the grab. Headless,
 // the window's buffer is its screen: a copy of it is what the user would see. (The offscreen
 // platform's own window grab mixes logical and device sizes on scaled screens.)
+// Without such a buffer there is nothing to read: a failure, never an empty picture that every
+// pixel loop would pass over.
 inline QImage GrabScreen(QWidget& Window)
 {
-    const auto* Buffer = dynamic_cast<const QImage*>(Window.backingStore()->paintDevice());
-    return Buffer ? Buffer->copy() : QImage();
+    const auto* Buffer = Window.backingStore() ? dynamic_cast<const QImage*>(Window.backingStore()->paintDevice())
+                                               : nullptr;
+    if (!Buffer || Buffer->isNull()) {
+        ADD_FAILURE() << "the window has no raster buffer to read the screen from";
+        return {};
+    }
+    return Buffer->copy();
+}
+
+// The device pixels of Box in Shot; a failure where Shot does not hold all of them.
+inline QImage ShownBox(const QImage& Shot, const QWidget& Box)
+{
+    const double Scale = Shot.devicePixelRatio();
+    const QPoint Origin = Box.mapTo(Box.window(), QPoint(0, 0));
+    const QRect Device(int(std::lround(Origin.x() * Scale)), int(std::lround(Origin.y() * Scale)),
+                       int(std::lround(Box.width() * Scale)), int(std::lround(Box.height() * Scale)));
+    if (Shot.isNull() || !Shot.rect().contains(Device)) {
+        ADD_FAILURE() << "the screenshot does not hold " << Box.objectName().toStdString();
+        return {};
+    }
+    return Shot.copy(Device);
 }
 
 // The device pixel at the centre of the logical pixel (X, Y) of Box.
@@ -43,6 +64,8 @@ inline testing::AssertionResult ShowsPixels(const QImage& Shot, const QWidget& B
     const QPoint Origin = Box.mapTo(Box.window(), QPoint(0, 0));
     const int Left = int(std::lround(Origin.x() * Scale)), Top = int(std::lround(Origin.y() * Scale));
     const int Width = int(std::lround(Box.width() * Scale)), Height = int(std::lround(Box.height() * Scale));
+    if (Shot.isNull() || Width <= 0 || Height <= 0 || !Shot.rect().contains(QRect(Left, Top, Width, Height)))
+        return testing::AssertionFailure() << "the screenshot does not hold " << Box.objectName().toStdString();
     const auto Logical = [&](int Device, int Size) { return std::min(int(std::floor(Device / Scale)), Size - 1); };
     for (int DY = 0; DY < Height; ++DY)
         for (int DX = 0; DX < Width; ++DX) {

@@ -15,12 +15,13 @@ from gi.repository import Gio, GLib
 from e2e_common import end_program, program_command, start_xvfb, verdict
 
 PROGRAM = sys.argv[1]
-# Each track bar: its name, the labels that label it, and the value the screen shows at start.
+# Each track bar: its name, the labels that label it, the value the screen shows at start, and
+# its least and greatest values as the screen would show them.
 TRACK_BARS = [
-    ("平行移動 X", {"X", "148"}, 148.0, "148"),
-    ("平行移動 Y", {"Y", "208"}, 208.0, "208"),
-    ("回転角度(度)", {"回転角度(度)", "0"}, 0.0, "0"),
-    ("拡大率", {"拡大率", "1.00"}, 1.0, "1.00"),
+    ("平行移動 X", {"X", "148"}, 148.0, "148", 0.0, 360.0),
+    ("平行移動 Y", {"Y", "208"}, 208.0, "208", 0.0, 480.0),
+    ("回転角度(度)", {"回転角度(度)", "0"}, 0.0, "0", 0.0, 360.0),
+    ("拡大率", {"拡大率", "1.00"}, 1.0, "1.00", 0.1, 10.0),
 ]
 
 
@@ -66,34 +67,40 @@ def sliders(app):
 
 def check_values(app, expected, errors, when):
     found = sliders(app)
-    for name, labels, value, text in expected:
+    for name, labels, value, text, least, greatest in expected:
         slider = found.get(name)
         if slider is None:
             errors.append(f"{when}: no slider named {name}")
             continue
-        current = slider.queryValue().currentValue
+        reading = slider.queryValue()
+        current = reading.currentValue
         shown = labelled_by(slider)
-        print(f"{when}: slider {name!r} value {current} labelled by {sorted(shown)}")
+        print(f"{when}: slider {name!r} value {current} in [{reading.minimumValue}, {reading.maximumValue}]"
+              f" labelled by {sorted(shown)}")
         if current != value:
             errors.append(f"{when}: {name} reads {current}, the screen shows {text}")
+        if (reading.minimumValue, reading.maximumValue) != (least, greatest):
+            errors.append(f"{when}: {name} reads from {reading.minimumValue} to {reading.maximumValue},"
+                          f" not from {least} to {greatest}")
         if not labels <= shown:
             errors.append(f"{when}: {name} is labelled by {sorted(shown)}, not by {sorted(labels)}")
 
 
 def main():
     errors = []
-    xvfb, number = start_xvfb()
-    env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8",
-               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    env.pop("WAYLAND_DISPLAY", None)
-    os.environ["DISPLAY"] = env["DISPLAY"]
-    bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
-    # Both the program and the client library look for the accessibility bus once, when they start.
-    wait_for_accessibility_bus()
-    global pyatspi
-    import pyatspi
-    program = subprocess.Popen(program_command(PROGRAM), env=env)
+    xvfb = bus = program = None
     try:
+        xvfb, number = start_xvfb()
+        env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8",
+                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env.pop("WAYLAND_DISPLAY", None)
+        os.environ["DISPLAY"] = env["DISPLAY"]
+        bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
+        # Both the program and the client library look for the accessibility bus once, when they start.
+        wait_for_accessibility_bus()
+        global pyatspi
+        import pyatspi
+        program = subprocess.Popen(program_command(PROGRAM), env=env)
         app = find_application("AffineDemo")
         if app is None:
             return verdict("at-spi", ["the program never appeared on the accessibility bus"])
@@ -109,8 +116,8 @@ def main():
         subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True, timeout=30)
         subprocess.run(["xdotool", "key", "--delay", "50", "Right", "Tab", "Tab", "Tab", "Right"], env=env,
                        check=True, timeout=30)
-        after = [TRACK_BARS[0][:1] + ({"X", "149"}, 149.0, "149"), *TRACK_BARS[1:3],
-                 ("拡大率", {"拡大率", "1.10"}, 1.1, "1.10")]
+        after = [TRACK_BARS[0][:1] + ({"X", "149"}, 149.0, "149") + TRACK_BARS[0][4:], *TRACK_BARS[1:3],
+                 ("拡大率", {"拡大率", "1.10"}, 1.1, "1.10", 0.1, 10.0)]
         deadline = time.time() + 20
         while True:
             attempt = []
@@ -120,13 +127,16 @@ def main():
                 break
             time.sleep(0.5)
     finally:
-        code = end_program(program, seconds=30)
-        if code != 0:
-            errors.append(f"exit status {code}")
-        bus.terminate()
-        bus.wait(timeout=20)
-        xvfb.terminate()
-        xvfb.wait()
+        if program:
+            code = end_program(program, seconds=30)
+            if code != 0:
+                errors.append(f"exit status {code}")
+        if bus:
+            bus.terminate()
+            bus.wait(timeout=20)
+        if xvfb:
+            xvfb.terminate()
+            xvfb.wait()
     return verdict("at-spi", errors)
 
 

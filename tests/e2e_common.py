@@ -2,32 +2,36 @@
 greys by the bilinear rule, the outline's corners, and screenshots read as pixels."""
 import math
 import os
+import select
 import shlex
 import signal
 import struct
 import subprocess
 import time
 
+from mpmath import mp, mpf
+
 RED, WHITE = (255, 0, 0), (255, 255, 255)
 
 
 def start_xvfb(scale=1):
-    """A virtual X server on the first free display number from a spread-out start."""
-    for number in range(100 + os.getpid() % 400, 1000):
-        if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
-            continue
-        server = subprocess.Popen(["Xvfb", f":{number}", "-screen", "0", f"{int(1024 * scale)}x{int(768 * scale)}x24",
-                                   "-nolisten", "tcp"],
-                                  stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{number}"):
-                return server, str(number)
-            if server.poll() is not None:
-                break
-            time.sleep(0.05)
+    """A virtual X server on a display number that it picks itself (-displayfd), so that it never
+    takes another server's; it does not reset when its last client leaves (-noreset), so that a
+    client that comes and goes before the program (xdotool, the accessibility bus) cannot leave the
+    program knocking at a server that is starting over."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
+                               f"{int(1024 * scale)}x{int(768 * scale)}x24", "-nolisten", "tcp", "-noreset"],
+                              pass_fds=(write,), stderr=subprocess.DEVNULL)
+    os.close(write)
+    with os.fdopen(read) as pipe:
+        ready, _, _ = select.select([pipe], [], [], 30)
+        number = pipe.readline().strip() if ready else ""
+    if not number:
         server.kill()
         server.wait()
-    raise RuntimeError("no display number free for Xvfb")
+        raise RuntimeError("Xvfb did not start")
+    return server, number
 
 
 def end_program(program, sig=signal.SIGTERM, seconds=20):
@@ -85,12 +89,64 @@ class Picture:
         return out
 
 
+def _stored(value):
+    """An extended value stored as a double: rounded once more, to nearest."""
+    with mp.workprec(53):
+        return float(+value)
+
+
 def outline_corners(move_x, move_y, degrees, tenths):
-    angle, scale = degrees * math.pi / 180, tenths / 10
-    c, s = math.cos(angle), math.sin(angle)
-    return [(int(32 + scale * (c * (x - 32) - s * (y - 32)) + move_x),
-             int(32 + scale * (s * (x - 32) + c * (y - 32)) + move_y))
-            for x, y in ((0, 0), (0, 64), (64, 64), (64, 0))]
+    """The outline's corners in the source view, truncated, by a model of the program's arithmetic:
+    every step in the x87's 64-bit precision (mpmath), stored as a double where the program stores,
+    the sine and cosine rounded from mpmath's. Exact where the double-precision rule above is not:
+    a corner that truncates the other way would fail a test that is right."""
+    with mp.workprec(64):
+        angle = _stored(mpf(degrees) * mpf("0.017453292519943295769"))
+        scale = _stored(mpf(tenths) / 10)
+        c, s = mp.cos(mpf(angle)), mp.sin(mpf(angle))
+        corners = []
+        for x, y in ((0, 0), (0, 64), (64, 64), (64, 0)):
+            dx, dy = x - 32.0, y - 32.0
+            rx, ry = _stored(_stored(c * dx - s * dy) + mpf(32)), _stored(_stored(s * dx + c * dy) + mpf(32))
+            sx = _stored(_stored(_stored(mpf(rx) - 32) * mpf(scale)) + mpf(32))
+            sy = _stored(_stored(_stored(mpf(ry) - 32) * mpf(scale)) + mpf(32))
+            corners.append((int(_stored(mpf(sx) + move_x)), int(_stored(mpf(sy) + move_y))))
+        return corners
+
+
+def outline_errors(red, corners, width=360, height=480):
+    """Where the red pixels (a set of (x, y) in a view of width x height) are not the outline through
+    corners: each corner in the view red, every red pixel within a pixel and a half of an edge, and
+    every point of every edge in the view (but its border) drawn or next to a drawn pixel."""
+    errors = []
+    edges = list(zip(corners, corners[1:] + corners[:1]))
+
+    def distance(px, py):
+        nearest = float("inf")
+        for (ax, ay), (bx, by) in edges:
+            abx, aby = bx - ax, by - ay
+            length = abx * abx + aby * aby
+            t = 0 if length == 0 else min(1, max(0, ((px - ax) * abx + (py - ay) * aby) / length))
+            nearest = min(nearest, math.hypot(px - ax - t * abx, py - ay - t * aby))
+        return nearest
+
+    for x, y in corners:
+        if 0 <= x < width and 0 <= y < height and (x, y) not in red:
+            errors.append(f"outline corner ({x},{y}) is not red")
+    stray = [p for p in red if distance(*p) > 1.5]
+    if stray:
+        errors.append(f"{len(stray)} red pixels off the outline, the first at {min(stray)}")
+    missing = []
+    for (ax, ay), (bx, by) in edges:
+        steps = max(1, int(2 * math.hypot(bx - ax, by - ay)))
+        for step in range(steps + 1):
+            x, y = round(ax + (bx - ax) * step / steps), round(ay + (by - ay) * step / steps)
+            if 1 <= x < width - 1 and 1 <= y < height - 1 and not any(
+                    (x + i, y + j) in red for i in (-1, 0, 1) for j in (-1, 0, 1)):
+                missing.append((x, y))
+    if missing:
+        errors.append(f"{len(missing)} points of the outline in the view left undrawn, the first at {missing[0]}")
+    return errors
 
 
 class Screenshot:

@@ -26,7 +26,8 @@ import time
 
 from Xlib import X, display, protocol
 
-from e2e_common import RED, Picture, Screenshot, end_program, outline_corners, program_command, start_xvfb, verdict
+from e2e_common import (RED, Picture, Screenshot, end_program, outline_corners, outline_errors, program_command,
+                        start_xvfb, verdict)
 
 ARGS = sys.argv[1:sys.argv.index("--")] if "--" in sys.argv else sys.argv[1:]
 PROGRAM_ARGUMENTS = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
@@ -42,8 +43,19 @@ PIC = Picture(PICTURE)
 
 
 class Session:
+    """A virtual X server with the program on it. Whatever of the two a failed start leaves running
+    is ended before the error goes on."""
+
     def __init__(self, command=None):
         self.xvfb, number = start_xvfb(SCALE)
+        self.program = None
+        try:
+            self.start(number, command)
+        except BaseException:
+            self.stop()
+            raise
+
+    def start(self, number, command):
         self.env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8",
                         QT_SCALE_FACTOR=str(SCALE))
         self.env.pop("WAYLAND_DISPLAY", None)
@@ -88,8 +100,9 @@ class Session:
             conn.close()
 
     def stop(self):
-        if self.program.poll() is None:
+        if self.program and self.program.poll() is None:
             self.program.kill()
+            self.program.wait()
         self.xvfb.terminate()
         self.xvfb.wait()
 
@@ -123,18 +136,20 @@ def compare(pixel, params, tolerance):
         got = shown(pixel, PREVIEW, col, row)
         if got is None or got[0] != got[1] or got[1] != got[2] or abs(got[0] - grey) > tolerance:
             errors.append(f"preview ({col},{row}) is {got}, expected grey {grey}")
-    for x, y in outline_corners(*params):
-        if 0 <= x < 360 and 0 <= y < 480 and shown(pixel, VIEW, x, y) != RED:
-            errors.append(f"outline corner ({x},{y}) is {shown(pixel, VIEW, x, y)}, expected red")
     band = shown(pixel, (0, 0), 1, 1)  # the border band round the client area
     if band is None or band == MAGENTA:
         errors.append(f"the window's own colour is {band}")
-    # Every pixel of the view is the picture's own grey or the outline's red.
+    # Every pixel of the view is the picture's own grey or the outline's red, and the red pixels
+    # are the outline through the model's corners, also where part of it lies outside the view.
+    red = set()
     for y in range(480):
         for x in range(360):
             got, grey = shown(pixel, VIEW, x, y), PIC.rows[y][x]
-            if got != (grey, grey, grey) and got != RED:
+            if got == RED:
+                red.add((x, y))
+            elif got != (grey, grey, grey):
                 errors.append(f"view ({x},{y}) is {got}, expected grey {grey} or red")
+    errors += outline_errors(red, outline_corners(*params))
     return errors
 
 
@@ -290,14 +305,16 @@ def check_session_end():
     user closes it, and the program ends with status 0, not by the signal."""
     errors = []
     for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
-        session = Session()
+        session = None
         try:
+            session = Session()
             code = end_program(session.program, sig)
             print(f"{sig.name}: exit status {code}")
             if code != 0:
                 errors.append(f"{sig.name} ended the program with status {code}")
         finally:
-            session.stop()
+            if session:
+                session.stop()
     return verdict("session end", errors)
 
 
@@ -315,29 +332,34 @@ def check_keys(session):
 # Key presses from the start state (X, Y, angle, scale focused in that order by Tab) to states where
 # one bit of the extended arithmetic shows: with doubles in its place, each of 2 to 6 has a corner
 # that truncates the other way or preview bytes one grey level off. 7 is one of the angles whose
-# sine or cosine the C library rounds wrongly.
+# sine or cosine the C library rounds wrongly. Each with the track bars' positions it leads to.
 SAME_AS_STATES = [
-    ("1-start", []),
-    ("2-60-degrees", ["Tab", "Tab"] + ["Prior"] * 6),
-    ("3-0-degrees-scale-3.7", ["Home", "Tab", "Prior", "Prior"] + ["Right"] * 7),
-    ("4-90-degrees-scale-3.7", ["shift+Tab"] + ["Prior"] * 9),
-    ("5-45-degrees-scale-0.5", ["Home"] + ["Prior"] * 4 + ["Right"] * 5 + ["Tab", "Home"] + ["Right"] * 4),
-    ("6-45-degrees-scale-10", ["End"]),
-    ("7-96-degrees-scale-10", ["shift+Tab"] + ["Prior"] * 5 + ["Right"]),
+    ("1-start", [], (148, 208, 0, 10)),
+    ("2-60-degrees", ["Tab", "Tab"] + ["Prior"] * 6, (148, 208, 60, 10)),
+    ("3-0-degrees-scale-3.7", ["Home", "Tab", "Prior", "Prior"] + ["Right"] * 7, (148, 208, 0, 37)),
+    ("4-90-degrees-scale-3.7", ["shift+Tab"] + ["Prior"] * 9, (148, 208, 90, 37)),
+    ("5-45-degrees-scale-0.5", ["Home"] + ["Prior"] * 4 + ["Right"] * 5 + ["Tab", "Home"] + ["Right"] * 4,
+     (148, 208, 45, 5)),
+    ("6-45-degrees-scale-10", ["End"], (148, 208, 45, 100)),
+    ("7-96-degrees-scale-10", ["shift+Tab"] + ["Prior"] * 5 + ["Right"], (148, 208, 96, 100)),
 ]
 
 
-def settled_capture(session, name):
-    """A screenshot once two taken a moment apart agree: the window has drawn the last key."""
-    last = session.capture(name)
-    deadline = time.time() + 20
-    while time.time() < deadline:
-        time.sleep(0.4)
+def capture_state(session, name, params, seconds):
+    """A screenshot of the window once it shows the state params, checked against the values
+    computed here (preview greys within one level, the view, the outline through the model's
+    corners); None if it never does. A stale frame of an earlier state fails that check."""
+    deadline = time.time() + seconds
+    while True:
         shot = session.capture(name)
-        if shot.body == last.body:
+        errors = compare(shot.pixel, params, 1)
+        if not errors:
             return shot
-        last = shot
-    return last
+        if time.time() > deadline:
+            for error in errors[:10]:
+                print(f"{name}: {error}")
+            return None
+        time.sleep(0.3)
 
 
 def differences(shot, reference):
@@ -348,43 +370,52 @@ def differences(shot, reference):
 
 
 def check_same_as_native():
-    """The emulated build against the native one, state by state, every pixel of the window."""
+    """The emulated build against the native one, state by state, every pixel of the window, each
+    state first checked against the values computed here in both programs."""
     reference = {}
-    session = Session([NATIVE])
+    errors = []
+    session = None
     try:
-        for name, keys in SAME_AS_STATES:
+        session = Session([NATIVE])
+        for name, keys, params in SAME_AS_STATES:
             if keys:
                 session.keys(*keys)
-            reference[name] = settled_capture(session, "native-" + name)
+            reference[name] = capture_state(session, "native-" + name, params, 20)
+            if reference[name] is None:
+                errors.append(f"native program: {name} does not show {params}")
         native_code = session.close()
+        if native_code != 0:
+            errors.append(f"native program: exit code {native_code}")
     finally:
-        session.stop()
-    errors = [] if native_code == 0 else [f"native program: exit code {native_code}"]
-    session = Session()
+        if session:
+            session.stop()
+    session = None
     try:
-        for name, keys in SAME_AS_STATES:
+        session = Session()
+        for name, keys, params in SAME_AS_STATES:
             if keys:
                 session.keys(*keys)
             expected = reference[name]
-            size = expected.width, expected.height
-            if session.size != size:
-                errors.append(f"{name}: window size {session.size}, natively {size}")
+            shot = capture_state(session, name, params, 60)  # the emulated program draws slowly
+            if shot is None:
+                errors.append(f"{name}: does not show {params}")
                 continue
-            deadline = time.time() + 60  # the emulated program draws slowly
-            while True:
-                differ = differences(session.capture(name), expected)
-                if not differ or time.time() > deadline:
-                    break
-                time.sleep(0.5)
+            if expected is None:
+                continue
+            if (shot.width, shot.height) != (expected.width, expected.height):
+                errors.append(f"{name}: window {shot.width} x {shot.height}, natively {expected.width} x {expected.height}")
+                continue
+            differ = differences(shot, expected)
             if differ:
                 errors.append(f"{name}: {len(differ)} pixels differ from the native program's, the first at {differ[0]}")
             else:
-                print(f"{name}: the same {size[0]} x {size[1]} pixels as the native program")
+                print(f"{name}: the same {shot.width} x {shot.height} pixels as the native program")
         code = session.close()
         if code != 0:
             errors.append(f"exit code {code}")
     finally:
-        session.stop()
+        if session:
+            session.stop()
     return verdict("same pixels as the native program", errors)
 
 
@@ -395,9 +426,10 @@ def main():
     if NATIVE:
         return check_same_as_native()
     print(f"scale {SCALE}, arguments {PROGRAM_ARGUMENTS}")
-    session = Session()
+    session = None
     ok = True
     try:
+        session = Session()
         if session.size != (558 * SCALE, 504 * SCALE):
             print(f"window size {session.size}, expected {558 * SCALE} x {504 * SCALE}")
             ok = False
@@ -411,7 +443,8 @@ def main():
             print(f"exit code {code}")
             ok = False
     finally:
-        session.stop()
+        if session:
+            session.stop()
     return verdict("e2e", [] if ok else ["the window did not show what it should (see above)"])
 
 

@@ -2,7 +2,6 @@
 // flat, and the views at the end are exactly those of a fresh start at the same positions.
 #include <gtest/gtest.h>
 
-#include <QScreen>
 #include <QSlider>
 #include <QTest>
 
@@ -10,6 +9,7 @@
 #include <fstream>
 
 #include "tests/FormUnderTest.h"
+#include "tests/ScreenPixels.h"
 
 using namespace Affine;
 
@@ -40,8 +40,8 @@ int SweepPosition(QSlider* Bar, long Step)
 std::pair<QImage, QImage> ViewsOf(TFormUnderTest& Form)
 {
     QApplication::processEvents();
-    const QImage Shot = Form.screen()->grabWindow(Form.winId()).toImage();
-    return {Shot.copy(Form.PaintBox2->geometry()), Shot.copy(Form.PaintBox1->geometry())};
+    const QImage Shot = GrabScreen(Form);
+    return {ShownBox(Shot, *Form.PaintBox2), ShownBox(Shot, *Form.PaintBox1)};
 }
 
 TEST(Endurance, HundredThousandChangesLeaveNoTrace)
@@ -82,7 +82,9 @@ TEST(Endurance, HundredThousandChangesLeaveNoTrace)
     EXPECT_EQ(A.FAngle, B.FAngle);
     EXPECT_EQ(A.FScale, B.FScale);
     EXPECT_EQ(Form.Label12->text(), Fresh.Label12->text());
-    EXPECT_TRUE(ViewsOf(Form) == ViewsOf(Fresh));
+    const auto [View, Preview] = ViewsOf(Form);
+    ASSERT_EQ(Preview.size(), QSize(64, 64));
+    EXPECT_TRUE(std::pair(View, Preview) == ViewsOf(Fresh));
     EXPECT_TRUE(*Form.PreviewBitmap() == *Fresh.PreviewBitmap());
     EXPECT_TRUE(*Form.ViewBitmap() == *Fresh.ViewBitmap());
 }

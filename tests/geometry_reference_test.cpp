@@ -7,61 +7,16 @@
 #include <random>
 #include <string>
 
-#include "tests/support/ExtendedModel.h"
 #include "geometry/RotatePoints.h"
-#include "arithmetic/SoftExtended.h"
-#include "tests/TestNames.h"
 #include "geometry/TrackBarValues.h"
+#include "tests/TestNames.h"
+#include "tests/support/ExtendedModel.h"
+#include "tests/support/GeometryModel.h"
 
 using namespace Affine;
-using Affine::Testing::ToModel;
-using Affine::Testing::TX87;
+using namespace Affine::Testing;
 
 namespace {
-
-// The described steps, each store where the description puts it.
-TPointEx RefAdd(const TPointEx& A, const TPointEx& B)
-{
-    return {(TX87(A.X) + TX87(B.X)).ToDouble(), (TX87(A.Y) + TX87(B.Y)).ToDouble()};
-}
-
-TPointEx RefSub(const TPointEx& A, const TPointEx& B)
-{
-    return {(TX87(A.X) - TX87(B.X)).ToDouble(), (TX87(A.Y) - TX87(B.Y)).ToDouble()};
-}
-
-// The same arithmetic with one rounding skipped or added, to show which cases tell them apart.
-enum class TVariant { AsDescribed, ScaleProductNotStored, RotationProductsStored };
-
-TPointEx RefRotateDelta(const TPointEx& D, const TSinCos& SC, TVariant Variant = TVariant::AsDescribed)
-{
-    const TX87 Sin = ToModel(SC.Sin), Cos = ToModel(SC.Cos);
-    if (Variant == TVariant::RotationProductsStored) {
-        const auto Stored = [](const TX87& V) { return TX87(V.ToDouble()); };
-        return {(Stored(Cos * TX87(D.X)) - Stored(Sin * TX87(D.Y))).ToDouble(),
-                (Stored(Sin * TX87(D.X)) + Stored(Cos * TX87(D.Y))).ToDouble()};
-    }
-    return {(Cos * TX87(D.X) - Sin * TX87(D.Y)).ToDouble(), (Sin * TX87(D.X) + Cos * TX87(D.Y)).ToDouble()};
-}
-
-TPointEx RefRotate(const TPointEx& P, const TPointEx& C, const TSinCos& SC, TVariant Variant = TVariant::AsDescribed)
-{
-    return RefAdd(RefRotateDelta(RefSub(P, C), SC, Variant), C);
-}
-
-TPointEx RefScale(const TPointEx& P, const TPointEx& C, double Factor, TVariant Variant = TVariant::AsDescribed)
-{
-    const TPointEx D = RefSub(P, C);
-    if (Variant == TVariant::ScaleProductNotStored)
-        return {(TX87(D.X) * TX87(Factor) + TX87(C.X)).ToDouble(), (TX87(D.Y) * TX87(Factor) + TX87(C.Y)).ToDouble()};
-    return RefAdd({(TX87(D.X) * TX87(Factor)).ToDouble(), (TX87(D.Y) * TX87(Factor)).ToDouble()}, C);
-}
-
-TPointEx RefTransform(const TPointEx& P, const TPointEx& C, const TSinCos& SC, double Scale, double MoveX,
-                      double MoveY, TVariant Variant = TVariant::AsDescribed)
-{
-    return RefAdd(RefScale(RefRotate(P, C, SC, Variant), C, Scale, Variant), {MoveX, MoveY});
-}
 
 bool Same(double A, double B) { return std::bit_cast<std::uint64_t>(A) == std::bit_cast<std::uint64_t>(B); }
 bool Same(const TPointEx& A, const TPointEx& B) { return Same(A.X, B.X) && Same(A.Y, B.Y); }
@@ -102,16 +57,16 @@ TEST_P(GeometryRoundingTest, CodeGivesTheDescribedRounding)
     TRotatePoints R;
     LoadWindowTransformer(R, {Case.MoveX, Case.MoveY, Case.Degrees, Case.Tenths});
     R.Transform();
-    const TSinCos SC = SinCosEx(R.FAngle);
+    const TModelSinCos SC = ModelSinCos(R.FAngle);
     const TPointEx P = R.Points()[Case.Corner];
-    const TPointEx Described = RefTransform(P, R.Center(), SC, R.FScale, R.FMoveX, R.FMoveY);
-    const TPointEx Faulty = RefTransform(P, R.Center(), SC, R.FScale, R.FMoveX, R.FMoveY, Case.Fault);
+    const TPointEx Described = ModelTransform(P, R.Center(), SC, R.FScale, R.FMoveX, R.FMoveY);
+    const TPointEx Faulty = ModelTransform(P, R.Center(), SC, R.FScale, R.FMoveX, R.FMoveY, Case.Fault);
 
     ASSERT_FALSE(Same(Described, Faulty)) << "the row does not tell the two roundings apart";
-    EXPECT_EQ(PointExToPoint(Described) != PointExToPoint(Faulty), Case.TruncationChanges);
+    EXPECT_EQ(ModelTruncate(Described) != ModelTruncate(Faulty), Case.TruncationChanges);
     EXPECT_TRUE(Same(R.Results()[Case.Corner], Described))
         << Show(R.Results()[Case.Corner]) << " instead of " << Show(Described);
-    EXPECT_EQ(R.IntResults()[Case.Corner], PointExToPoint(Described));
+    EXPECT_EQ(R.IntResults()[Case.Corner], ModelTruncate(Described));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GeometryRoundingTest,
@@ -137,6 +92,7 @@ TEST(GeometryReference, TransformPointMatchesOverTheTrackBarGrid)
     for (int Degrees = 0; Degrees <= 360; ++Degrees) {
         R.FAngle = AngleFromPosition(Degrees);
         const TSinCos SC = SinCosEx(R.FAngle);
+        const TModelSinCos Model = ModelSinCos(R.FAngle);
         for (int Tenths = 1; Tenths <= 100; ++Tenths) {
             R.FScale = ScaleFromPosition(Tenths);
             for (const TPointEx& Move : Moves) {
@@ -144,10 +100,10 @@ TEST(GeometryReference, TransformPointMatchesOverTheTrackBarGrid)
                 R.FMoveY = Move.Y;
                 R.Transform();
                 for (const TPointEx& P : Points) {
-                    const TPointEx Expected = RefTransform(P, C, SC, R.FScale, Move.X, Move.Y);
+                    const TPointEx Expected = ModelTransform(P, C, Model, R.FScale, Move.X, Move.Y);
                     const bool Corner = &P < Points + 4;
                     const bool Match = Same(R.TransformPoint(P), Expected) && Same(R.TransformPoint(P, SC), Expected) &&
-                                       (!Corner || R.IntResults()[&P - Points] == PointExToPoint(Expected));
+                                       (!Corner || R.IntResults()[&P - Points] == ModelTruncate(Expected));
                     if (!Match && ++Mismatches <= 5)
                         ADD_FAILURE() << "angle " << Degrees << ", scale " << Tenths << " tenths, translation ("
                                       << Move.X << ", " << Move.Y << "), point " << Show(P) << ": "
@@ -168,11 +124,11 @@ TEST(GeometryReference, RoutinesMatchOnRandomArguments)
     for (int I = 0; I < 50000; ++I) {
         const TPointEx P{Coordinate(Random), Coordinate(Random)}, C{Coordinate(Random), Coordinate(Random)};
         const double Theta = Angle(Random), S = Factor(Random);
-        const TSinCos SC = SinCosEx(Theta);
-        const bool Match = Same(PointExRotate(P, C, Theta), RefRotate(P, C, SC)) &&
-                           Same(RotateDelta(P, SC), RefRotateDelta(P, SC)) &&
-                           Same(PointExScale(P, C, S), RefScale(P, C, S)) && Same(PointExAdd(P, C), RefAdd(P, C)) &&
-                           Same(PointExSub(P, C), RefSub(P, C));
+        const TModelSinCos Model = ModelSinCos(Theta);
+        const bool Match = Same(PointExRotate(P, C, Theta), ModelRotate(P, C, Model)) &&
+                           Same(RotateDelta(P, SinCosEx(Theta)), ModelRotateDelta(P, Model)) &&
+                           Same(PointExScale(P, C, S), ModelScale(P, C, S)) && Same(PointExAdd(P, C), ModelAdd(P, C)) &&
+                           Same(PointExSub(P, C), ModelSub(P, C));
         if (!Match && ++Mismatches <= 5)
             ADD_FAILURE() << "P " << Show(P) << ", C " << Show(C) << ", angle " << Theta << ", factor " << S;
     }

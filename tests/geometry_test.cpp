@@ -204,7 +204,8 @@ TEST_F(RotatePointsTest, QuarterTurnMovesEachCornerToTheNextClockwise)
     const TPointExArray Expected{{64, 0}, {0, 0}, {0, 64}, {64, 64}};
     for (int i = 0; i < 4; ++i) {
         ExpectNear(R.Results()[i], Expected[i]);
-        EXPECT_EQ(R.IntResults()[i], PointExToPoint(R.Results()[i]));
+        const TPointEx& Result = R.Results()[i];
+        EXPECT_EQ(R.IntResults()[i], (TPoint{int(std::trunc(Result.X)), int(std::trunc(Result.Y))}));
     }
 }
 

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
 #include <stdexcept>
 
 #include "tests/ScreenPixels.h"
@@ -19,6 +21,7 @@ namespace {
 
 struct TErrorBox {
     QString Title, Text;
+    QMessageBox::Icon Icon;
 };
 
 // Watches for error boxes from its construction on: reads each and closes it.
@@ -31,7 +34,7 @@ public:
                 auto* Open = qobject_cast<QMessageBox*>(Top);
                 if (!Open || !Open->isVisible())
                     continue;
-                Seen.push_back({Open->windowTitle(), Open->text()});
+                Seen.push_back({Open->windowTitle(), Open->text(), Open->icon()});
                 Open->done(QMessageBox::Ok);
             }
         });
@@ -45,13 +48,15 @@ public:
                 return true;
         return false;
     }
-    // Lets the event loop run until Count boxes in all have been seen, or a second has passed.
+    // Lets the event loop run until Count boxes in all have been seen (a second at most), then until
+    // everything queued so far has been handled: a box reported late would be among it.
     bool Await(std::size_t Count)
     {
-        for (int i = 0; i < 100 && Seen.size() < Count; ++i)
-            QTest::qWait(10);
-        QTest::qWait(20);  // and a moment more, to see any box too many
-        return Seen.size() == Count;
+        if (!QTest::qWaitFor([&] { return Seen.size() >= Count; }, 1000))
+            return false;
+        const auto Drained = std::make_shared<bool>(false);
+        QMetaObject::invokeMethod(qApp, [Drained] { *Drained = true; }, Qt::QueuedConnection);
+        return QTest::qWaitFor([&] { return *Drained; }, 5000) && Seen.size() == Count;
     }
     std::vector<TErrorBox> Seen;
 
@@ -59,7 +64,23 @@ private:
     QTimer FWatcher;
 };
 
-// Throws from the named handler while the test runs.
+// Raise runs once, in the named handler; the fixture below clears the hook after each test.
+void FailIn(std::string Handler, std::function<void()> Raise)
+{
+    HandlerFault = [=, Left = 1](const char* Where) mutable {
+        if (Where == Handler && Left > 0) {
+            --Left;
+            Raise();
+        }
+    };
+}
+
+void FailIn(std::string Handler, std::string Message)
+{
+    FailIn(Handler, [=] { throw std::runtime_error(Message); });
+}
+
+// The window shown, and its handlers' hook cleared after each test.
 class HandlerErrorTest : public testing::Test {
 protected:
     void SetUp() override
@@ -68,15 +89,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
     }
     void TearDown() override { HandlerFault = nullptr; }
-    static void FailIn(std::string Handler, std::string Message, int Times = 1)
-    {
-        HandlerFault = [=, Left = Times](const char* Where) mutable {
-            if (Where == Handler && Left > 0) {
-                --Left;
-                throw std::runtime_error(Message);
-            }
-        };
-    }
     TErrorBoxes Boxes;
     TFormUnderTest Form;
 };
@@ -89,7 +101,7 @@ TEST_F(HandlerErrorTest, ChangeHandlerErrorIsShownAndTheProgramGoesOn)
     // inside it.
     EXPECT_TRUE(Boxes.Seen.empty() && !TErrorBoxes::AnyOpen()) << "the box opened inside the handler";
     ASSERT_TRUE(Boxes.Await(1));
-    EXPECT_EQ(Boxes.Seen[0].Title, QApplication::applicationDisplayName());
+    EXPECT_EQ(Boxes.Seen[0].Title, "AffineDemo");  // the application's name (window_main.cpp)
     EXPECT_EQ(Boxes.Seen[0].Text, "Out of system resources.");
     EXPECT_EQ(Form.RotatePoints()->FMoveX, 148.0);  // the rest of the branch was skipped
 
@@ -98,6 +110,49 @@ TEST_F(HandlerErrorTest, ChangeHandlerErrorIsShownAndTheProgramGoesOn)
     EXPECT_EQ(Form.Label9->text(), "201");
     EXPECT_TRUE(Boxes.Await(1));
 }
+
+// An object whose events raise an error outside any of the window's handlers.
+class TThrowingObject : public QObject {
+public:
+    bool event(QEvent*) override { throw std::runtime_error("The operation completed successfully."); }
+};
+
+// Each kind of error, wherever it is caught, in the same box: the application's name as its
+// title, the error's message (or a stand-in where it has none) and the error icon.
+struct TErrorCase {
+    const char* Name;
+    std::function<void(TFormUnderTest&)> Raise;
+    const char* Text;
+};
+
+void PrintTo(const TErrorCase& C, std::ostream* Out) { *Out << C.Name; }
+
+class ErrorBoxTest : public HandlerErrorTest, public testing::WithParamInterface<TErrorCase> {};
+
+TEST_P(ErrorBoxTest, ShowsTheMessageUnderTheApplicationsNameWithTheErrorIcon)
+{
+    GetParam().Raise(Form);
+    ASSERT_TRUE(Boxes.Await(1));
+    EXPECT_EQ(Boxes.Seen[0].Title, "AffineDemo");
+    EXPECT_EQ(Boxes.Seen[0].Text, GetParam().Text);
+    EXPECT_EQ(Boxes.Seen[0].Icon, QMessageBox::Critical);
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, ErrorBoxTest, testing::Values(
+    TErrorCase{"StandardExceptionInAHandler", [](TFormUnderTest& Form) {
+        FailIn("TrackBar1Change", "Out of system resources.");
+        Form.TrackBar1->setValue(150);
+    }, "Out of system resources."},
+    TErrorCase{"OtherExceptionInAHandler", [](TFormUnderTest& Form) {
+        FailIn("PaintBox1Paint", [] { throw 1332; });
+        Form.TrackBar2->setValue(150);
+    }, "Unknown error."},
+    TErrorCase{"StandardExceptionOutsideAnyHandler", [](TFormUnderTest&) {
+        TThrowingObject Object;
+        QEvent Event(QEvent::User);
+        QCoreApplication::sendEvent(&Object, &Event);  // through the application's notify
+    }, "The operation completed successfully."}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 TEST_F(HandlerErrorTest, PaintHandlerErrorIsShownAndLaterPaintsWork)
 {

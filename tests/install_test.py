@@ -3,22 +3,27 @@
 
 1. `cmake --install` into a staging folder lays out the program, its desktop entry, its icons and
    its metainfo, and both validators accept the entry and the metainfo.
-2. `cpack -G DEB` builds a package for the build's processor whose Depends names the Qt widgets
-   library and the fonts, with a manual page, changelog and copyright file, that Debian's checker
-   (lintian) passes without an error or a warning; the program unpacked from it runs on a virtual
+2. `cpack -G DEB` builds a package for the build's processor that holds exactly the expected files,
+   whose Depends and Recommends name exactly the expected packages, whose desktop entry and
+   metainfo name files it installs, with a manual page, changelog and copyright file, that
+   Debian's checker (lintian) passes without an error or a warning; the program unpacked from it runs on a virtual
    X server (in AFFINE_EMULATOR, for a cross build), started with options that Qt would otherwise
    take from the command line, and behaves exactly as without them.
 
 usage: install_test.py BUILD_DIR E2E_SCRIPT PICTURE.bmp OUT_DIR
 """
+import configparser
 import os
+import re
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ElementTree
 
 from e2e_common import verdict
 
 BUILD, E2E, PICTURE, OUT = sys.argv[1:5]
+SANITIZED = os.environ.get("AFFINE_SANITIZED") == "1"
 APP_ID = "org.affinedemo.AffineDemo"
 EXPECTED = [
     "usr/bin/affine-demo",
@@ -29,6 +34,10 @@ EXPECTED = [
     "usr/share/doc/affine-demo/changelog.gz",
     "usr/share/doc/affine-demo/copyright",
 ] + [f"usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in (32, 64, 128, 256)]
+# The packages the program needs: the libraries the shared-library scan finds, and the fonts by name.
+DEPENDS = {"fonts-ipafont-gothic", "fonts-liberation", "libc6", "libgcc-s1", "libqt6core6", "libqt6gui6",
+           "libqt6widgets6", "libstdc++6"}
+RECOMMENDS = {"qt6-wayland"}
 # What `file` says of a program built for each Debian architecture.
 MACHINES = {"amd64": "x86-64", "arm64": "ARM aarch64"}
 
@@ -37,15 +46,57 @@ def run(*command, **kwargs):
     return subprocess.run(command, capture_output=True, text=True, timeout=600, **kwargs)
 
 
+def files_under(root):
+    """Every file below root (not the folders), as paths relative to it."""
+    return {os.path.relpath(os.path.join(folder, name), root)
+            for folder, _, names in os.walk(root) for name in names}
+
+
+def check_files(root, where, errors):
+    """Exactly the expected files, nothing missing and nothing more."""
+    found = files_under(root)
+    for path in sorted(set(EXPECTED) - found):
+        errors.append(f"not {where}: /{path}")
+    for path in sorted(found - set(EXPECTED)):
+        errors.append(f"{where} but not expected: /{path}")
+
+
+def package_names(field):
+    """The package names of a Depends-like field, without versions."""
+    return {re.sub(r"\s*\(.*\)", "", item).strip() for item in field.split(",") if item.strip()}
+
+
+def check_entries(root, errors):
+    """The desktop entry and the metainfo name what the package installs: the program to run, the
+    icon, the entry itself."""
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str
+    entry.read(os.path.join(root, f"usr/share/applications/{APP_ID}.desktop"), encoding="utf-8")
+    section = entry["Desktop Entry"] if entry.has_section("Desktop Entry") else {}
+    program = section.get("Exec", "").split(" ")[0]
+    if not program or not os.path.isfile(os.path.join(root, "usr/bin", program)):
+        errors.append(f"the desktop entry runs {program!r}, which the package does not install in /usr/bin")
+    icon = section.get("Icon", "")
+    icons = [path for path in files_under(os.path.join(root, "usr/share/icons/hicolor"))
+             if os.path.splitext(os.path.basename(path))[0] == icon]
+    if not icon or not icons:
+        errors.append(f"the desktop entry's icon {icon!r} is not in the package's hicolor theme")
+    meta = ElementTree.parse(os.path.join(root, f"usr/share/metainfo/{APP_ID}.metainfo.xml")).getroot()
+    for launchable in meta.iter("launchable"):
+        if not os.path.isfile(os.path.join(root, "usr/share/applications", launchable.text or "")):
+            errors.append(f"the metainfo launches {launchable.text!r}, which the package does not install")
+    for binary in meta.iter("binary"):
+        if not os.path.isfile(os.path.join(root, "usr/bin", binary.text or "")):
+            errors.append(f"the metainfo provides the program {binary.text!r}, which the package does not install")
+
+
 def check_install(errors):
     with tempfile.TemporaryDirectory() as stage:
         done = run("cmake", "--install", BUILD, "--prefix", "/usr", env=dict(os.environ, DESTDIR=stage))
         if done.returncode != 0:
             errors.append("cmake --install failed: " + done.stderr)
             return
-        for path in EXPECTED:
-            if not os.path.isfile(os.path.join(stage, path)):
-                errors.append(f"not installed: /{path}")
+        check_files(stage, "installed", errors)
         for validator in (["desktop-file-validate", f"{stage}/usr/share/applications/{APP_ID}.desktop"],
                           ["appstreamcli", "validate", "--no-net", f"{stage}/usr/share/metainfo/{APP_ID}.metainfo.xml"]):
             result = run(*validator)
@@ -62,22 +113,25 @@ def check_package(errors):
             errors.append("cpack failed: " + made.stdout + made.stderr)
             return
         deb = os.path.join(folder, debs[0])
-        fields = {key: run("dpkg-deb", "-f", deb, key).stdout.strip() for key in ("Version", "Architecture", "Depends")}
+        fields = {key: run("dpkg-deb", "-f", deb, key).stdout.strip()
+                  for key in ("Version", "Architecture", "Depends", "Recommends")}
         print("package:", debs[0], fields)
         if fields["Version"] != "0.6.4.22":
             errors.append(f"package version {fields['Version']}")
-        for needed in ("libqt6widgets6", "fonts-ipafont-gothic", "fonts-liberation"):
-            if needed not in fields["Depends"]:
-                errors.append(f"Depends lacks {needed}")
+        for field, expected in (("Depends", DEPENDS), ("Recommends", RECOMMENDS)):
+            names = package_names(fields[field])
+            # A sanitizer build links the sanitizers' run-time libraries and keeps libraries the
+            # linker would otherwise drop: there the expected names must be among the field's.
+            if names != expected and not (SANITIZED and expected <= names):
+                errors.append(f"{field} names {sorted(names)}, not {sorted(expected)}")
         lint = run("lintian", "--fail-on", "error,warning", deb)
         print("lintian ->", lint.returncode, lint.stdout.strip())
         if lint.returncode != 0 or any(line[:2] in ("E:", "W:") for line in lint.stdout.splitlines()):
             errors.append("lintian found errors or warnings")
         unpacked = os.path.join(folder, "root")
         run("dpkg-deb", "-x", deb, unpacked)
-        for path in EXPECTED:
-            if not os.path.isfile(os.path.join(unpacked, path)):
-                errors.append(f"not in the package: /{path}")
+        check_files(unpacked, "in the package", errors)
+        check_entries(unpacked, errors)
         machine = run("file", "-b", os.path.join(unpacked, "usr/bin/affine-demo")).stdout
         if MACHINES.get(fields["Architecture"], "unknown architecture") not in machine:
             errors.append(f"an {fields['Architecture']} package holds a program for: {machine}")

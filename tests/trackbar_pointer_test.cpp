@@ -96,17 +96,16 @@ TEST_P(TrackBarPointerTest, EveryRowPagesTowardsThePointerOrGrabsTheThumb)
 
 TEST_P(TrackBarPointerTest, HeldButtonRepeatsThePageOnTheTickMarks)
 {
-    // Qt's channel: a page at once, more after a delay while the button is held, and where the
-    // thumb comes near the pointer it stops there.
+    // Qt's channel: a page at once, then more after a delay while the button is held.
     std::vector<int> Seen{GetParam().Start};
     Bar->OnChange = [&](QObject*) { Seen.push_back(Bar->value()); };
     const QPoint Far(2, Bar->height() - 2);  // the left end, at the bottom of the tick marks
     QTest::mousePress(Bar, Qt::LeftButton, {}, Far);
     // Until two repeats have come after the first page, past the first repeat's delay.
-    QTest::qWaitFor([&] { return Seen.size() >= 4; }, 5000);
+    const bool Repeated = QTest::qWaitFor([&] { return Seen.size() >= 4; }, 5000);
     QTest::mouseRelease(Bar, Qt::LeftButton, {}, Far);
     Bar->OnChange = nullptr;
-    ASSERT_GE(Seen.size(), 4u) << "fewer than three pages";
+    ASSERT_TRUE(Repeated) << "fewer than three pages";
     for (std::size_t I = 1; I + 1 < Seen.size(); ++I)
         EXPECT_EQ(Seen[I], Seen[I - 1] - 10) << "step " << I;
     EXPECT_LT(Seen.back(), Seen[Seen.size() - 2]);

@@ -36,6 +36,8 @@ def start_weston(runtime_dir):
         if weston.poll() is not None:
             break
         time.sleep(0.05)
+    weston.kill()
+    weston.wait()
     raise RuntimeError("weston did not start; see weston.log")
 
 
@@ -63,17 +65,21 @@ def screenshot(env, number):
 def check_program(env, picture):
     """The real program: shown with the right preview, silent, and ends cleanly."""
     errors = []
-    program = subprocess.Popen(program_command(PROGRAM), env=env, stderr=subprocess.PIPE, text=True)
     greys = picture.expected_preview(148, 208, 0, 10)
     rows = [[greys[col, row] for col in range(64)] for row in range(64)]
-    found, deadline, number = None, time.time() + 20, 0
-    while found is None and time.time() < deadline and program.poll() is None:
-        time.sleep(0.5)
-        number += 1
-        found = screenshot(env, number).find_block(rows, OUTPUT_SCALE * QT_SCALE)
-    if found is None:
-        errors.append(f"no screenshot shows the start-up preview in {OUTPUT_SCALE * QT_SCALE}-pixel blocks")
-    code = end_program(program)
+    program = None
+    try:
+        program = subprocess.Popen(program_command(PROGRAM), env=env, stderr=subprocess.PIPE, text=True)
+        found, deadline, number = None, time.time() + 20, 0
+        while found is None and time.time() < deadline and program.poll() is None:
+            time.sleep(0.5)
+            number += 1
+            found = screenshot(env, number).find_block(rows, OUTPUT_SCALE * QT_SCALE)
+        if found is None:
+            errors.append(f"no screenshot shows the start-up preview in {OUTPUT_SCALE * QT_SCALE}-pixel blocks")
+    finally:
+        if program:
+            code = end_program(program)
     warnings = program.stderr.read().strip()
     if code != 0:
         errors.append(f"exit code {code}")
@@ -87,15 +93,17 @@ def main():
     print(f"weston output scale {OUTPUT_SCALE}, QT_SCALE_FACTOR {QT_SCALE}")
     with tempfile.TemporaryDirectory() as runtime_dir:
         os.chmod(runtime_dir, 0o700)
-        weston = start_weston(runtime_dir)
+        weston = None
         try:
+            weston = start_weston(runtime_dir)
             env = client_env(runtime_dir)
             tests = subprocess.run(program_command(WINDOW_TESTS), env=env, timeout=240)
             errors = [] if tests.returncode == 0 else [f"window tests exit code {tests.returncode}"]
             errors += check_program(env, Picture(PICTURE))
         finally:
-            weston.terminate()
-            weston.wait(timeout=20)
+            if weston:
+                weston.terminate()
+                weston.wait(timeout=20)
     return verdict("wayland", errors)
 
 

@@ -11,6 +11,8 @@
 #include <QSlider>
 #include <QTest>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -19,6 +21,9 @@
 #include "resampling/RenderPreview.h"
 #include "tests/FormUnderTest.h"
 #include "tests/ScreenPixels.h"
+#if AFFINE_HAVE_MPFR
+#include "tests/support/GeometryModel.h"
+#endif
 #include "window/Appearance.h"
 #include "window/QtRaster.h"
 
@@ -84,6 +89,9 @@ TEST_F(FormTest, WindowSettings)
     EXPECT_EQ(Form.objectName(), "Form1");
     EXPECT_EQ(Form.windowTitle(), "Form1");
     EXPECT_EQ(Form.size(), QSize(558, 504));  // 550 x 496 plus the 4-pixel band on each side
+    // Its size is fixed: the user cannot resize it.
+    EXPECT_EQ(Form.minimumSize(), QSize(558, 504));
+    EXPECT_EQ(Form.maximumSize(), QSize(558, 504));
     if (QGuiApplication::platformName() != "wayland") {  // there the compositor places windows
         EXPECT_EQ(Form.pos(), QPoint(192, 107));
     }
@@ -394,6 +402,7 @@ TEST_F(FormTest, AfterEachStepTheScreenIsWhatAWholePaintShows)
         const QImage AfterStep = Screen().copy(View);
         Form.PaintBox2->repaint();
         const QImage Whole = Screen().copy(View);
+        ASSERT_EQ(Whole.size(), View.size());
         QRect Differs;  // reported on failure: where the step left the screen stale
         for (int Y = 0; Y < Whole.height(); ++Y)
             for (int X = 0; X < Whole.width(); ++X)
@@ -442,16 +451,106 @@ INSTANTIATE_TEST_SUITE_P(Positions, WholeTranslationViewTest, testing::Values(
     TViewCase{"PastTheCorner", 360, 480}, TViewCase{"Origin", 0, 0}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
-TEST_F(FormTest, SourceViewIsThePictureWithARedOutlineThroughTheCorners)
+// Outlines whose red pixels are known without the code: the lines x = Left and x = Right from Top
+// to Bottom and y = Top and y = Bottom from Left to Right, as far as they lie in the view.
+struct TOutlineCase {
+    const char* Name;
+    TTrackBarPositions Positions;
+    int Left, Top, Right, Bottom;
+};
+
+void PrintTo(const TOutlineCase& C, std::ostream* Out) { *Out << C.Name; }
+
+class UprightOutlineTest : public FormTest, public testing::WithParamInterface<TOutlineCase> {
+protected:
+    void SetPositions(const TTrackBarPositions& P)
+    {
+        Form.TrackBar1->setValue(P.MoveX);
+        Form.TrackBar2->setValue(P.MoveY);
+        Form.TrackBar3->setValue(P.Degrees);
+        Form.TrackBar4->setValue(P.Tenths);
+    }
+};
+
+TEST_P(UprightOutlineTest, SourceViewIsThePictureWithTheRedOutlineWhereItLiesInTheView)
 {
-    const auto IsOutline = [](int X, int Y) {
-        return ((X == 148 || X == 212) && Y >= 208 && Y <= 272) ||
-               ((Y == 208 || Y == 272) && X >= 148 && X <= 212);
+    const TOutlineCase& C = GetParam();
+    SetPositions(C.Positions);
+    const auto IsOutline = [&](int X, int Y) {
+        return ((X == C.Left || X == C.Right) && Y >= C.Top && Y <= C.Bottom) ||
+               ((Y == C.Top || Y == C.Bottom) && X >= C.Left && X <= C.Right);
     };
     EXPECT_TRUE(ShowsPixels(Screen(), *Form.PaintBox2, [&](int X, int Y) {
         return IsOutline(X, Y) ? qRgb(255, 0, 0) : PictureGrey(X, Y);
     }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Outlines, UprightOutlineTest, testing::Values(
+    TOutlineCase{"StartUp", {148, 208, 0, 10}, 148, 208, 212, 272},
+    // Twice the size at the origin: the corners lie beyond the top and the left edge.
+    TOutlineCase{"OriginAtTwiceTheScale", {0, 0, 0, 20}, -32, -32, 96, 96},
+    // Beyond the right and the bottom edge.
+    TOutlineCase{"NearTheFarCorner", {330, 450, 0, 10}, 330, 450, 394, 514},
+    // The square covers more than the view: no red pixel in it.
+    TOutlineCase{"ScaleTen", {148, 208, 0, 100}, -140, -80, 500, 560}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+#if AFFINE_HAVE_MPFR
+// A turned outline with a corner above the view, against the corners of the independent model: each
+// corner in the view is red, every red pixel lies on an edge between the corners, and every edge is
+// drawn as far as it lies in the view.
+TEST_F(UprightOutlineTest, TurnedOutlineLeavingTheViewRunsThroughTheModelsCorners)
+{
+    const TTrackBarPositions P{20, 0, 30, 10};
+    SetPositions(P);
+    std::array<QPointF, 4> Corners;
+    for (int i = 0; i < 4; ++i) {
+        const TPoint Corner = Testing::ModelTruncate(Testing::ModelCorners(P)[i]);
+        Corners[i] = QPointF(Corner.X, Corner.Y);
+    }
+    ASSERT_LT(Corners[0].y(), 0) << "the case no longer leaves the view";
+    const QImage Shot = Screen();
+    const QRect View(0, 0, 360, 480);
+    const auto Red = [&](int X, int Y) {
+        return View.contains(X, Y) && ShownPixel(Shot, *Form.PaintBox2, X, Y) == qRgb(255, 0, 0);
+    };
+    const auto DistanceToOutline = [&](QPointF At) {
+        double Nearest = 1e9;
+        for (int i = 0; i < 4; ++i) {
+            const QPointF A = Corners[i], B = Corners[(i + 1) % 4], AB = B - A;
+            const double T = std::clamp(QPointF::dotProduct(At - A, AB) / QPointF::dotProduct(AB, AB), 0.0, 1.0);
+            const QPointF Off = At - (A + T * AB);
+            Nearest = std::min(Nearest, std::hypot(Off.x(), Off.y()));
+        }
+        return Nearest;
+    };
+    for (const QPointF& Corner : Corners) {
+        if (View.contains(Corner.toPoint())) {
+            EXPECT_TRUE(Red(Corner.x(), Corner.y())) << "corner " << Corner.x() << "," << Corner.y();
+        }
+    }
+    int Stray = 0, Missing = 0;
+    for (int Y = 0; Y < 480; ++Y)
+        for (int X = 0; X < 360; ++X)
+            Stray += Red(X, Y) && DistanceToOutline(QPointF(X, Y)) > 1.5;
+    for (int i = 0; i < 4; ++i) {
+        const QPointF A = Corners[i], B = Corners[(i + 1) % 4];
+        const int Steps = int(2 * std::hypot(B.x() - A.x(), B.y() - A.y()));
+        for (int Step = 0; Step <= Steps; ++Step) {
+            const QPoint At = (A + (B - A) * Step / Steps).toPoint();
+            if (!View.adjusted(1, 1, -1, -1).contains(At))
+                continue;
+            bool Drawn = false;
+            for (int DY = -1; DY <= 1; ++DY)
+                for (int DX = -1; DX <= 1; ++DX)
+                    Drawn |= Red(At.x() + DX, At.y() + DY);
+            Missing += !Drawn;
+        }
+    }
+    EXPECT_EQ(Stray, 0) << "red pixels off the outline";
+    EXPECT_EQ(Missing, 0) << "points of the outline in the view left undrawn";
+}
+#endif
 
 TEST_F(FormTest, RotatedPreviewIsTheResampledBytesShownUnchanged)
 {
@@ -467,9 +566,12 @@ TEST_F(FormTest, RotatedPreviewIsTheResampledBytesShownUnchanged)
 
     const QImage Shot = Screen();
     EXPECT_TRUE(ShowsPixels(Shot, *Form.PaintBox1, [&](int X, int Y) { return Grey(255 - Bytes[Y * 64 + X]); }));
-    R.Transform();
-    for (const TPoint& Corner : R.IntResults())
-        EXPECT_EQ(ShownPixel(Shot, *Form.PaintBox2, Corner.X, Corner.Y), qRgb(255, 0, 0));
+#if AFFINE_HAVE_MPFR
+    for (const TPointEx& Corner : Testing::ModelCorners({100, 208, 37, 17})) {
+        const TPoint Pixel = Testing::ModelTruncate(Corner);
+        EXPECT_EQ(ShownPixel(Shot, *Form.PaintBox2, Pixel.X, Pixel.Y), qRgb(255, 0, 0));
+    }
+#endif
 }
 
 TEST(EmbeddedPicture, IsTheCommittedEightBitGreyBmp)
