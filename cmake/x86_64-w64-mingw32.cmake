@@ -19,3 +19,20 @@ find_program(AFFINE_WINE64 NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
 # The tests start one wine server for the whole run (tests/CMakeLists.txt).
 find_program(AFFINE_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env WINEDEBUG=-all ${AFFINE_WINE64})
+
+# Qt for Windows, where scripts/build-qt-windows.sh put it: static, found under its prefix, with the
+# host's Qt of the same version for moc, rcc and uic. Without it only the Qt-free layers build.
+if(NOT AFFINE_QT_WINDOWS_BUILDING)
+  if(DEFINED ENV{AFFINE_QT_WINDOWS})
+    set(AFFINE_QT_WINDOWS $ENV{AFFINE_QT_WINDOWS})
+  else()
+    set(AFFINE_QT_WINDOWS $ENV{HOME}/.cache/affine-demo/qt-windows)
+  endif()
+  if(EXISTS ${AFFINE_QT_WINDOWS}/lib/cmake/Qt6/Qt6Config.cmake)
+    list(APPEND CMAKE_FIND_ROOT_PATH ${AFFINE_QT_WINDOWS})
+    execute_process(COMMAND gcc -print-multiarch OUTPUT_VARIABLE host_multiarch OUTPUT_STRIP_TRAILING_WHITESPACE)
+    set(QT_HOST_PATH /usr)
+    set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${host_multiarch}/cmake)
+    set(AFFINE_HAVE_QT_WINDOWS ON)
+  endif()
+endif()

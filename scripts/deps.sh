@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that the given groups need, skipping what is already there.
 # Groups: build (compile and run the program), test (the test suite), bench (the benchmarks),
-# fuzz (the fuzzer), package (the Debian package), cross (from an x86-64 machine: the arm64 build
-# and its tests under qemu, through Debian's multiarch; the Windows core and its tests under Wine).
+# fuzz (the fuzzers), package (the Debian package), cross (from an x86-64 machine: the arm64 build
+# and its tests under qemu, through Debian's multiarch; the Windows build and its tests under Wine),
+# windows-qt (Qt for Windows, built once per machine from Debian's source by
+# scripts/build-qt-windows.sh, and the installer's tools).
 set -euo pipefail
 
 declare -A GROUP=(
@@ -13,6 +15,7 @@ declare -A GROUP=(
   [fuzz]="clang libclang-rt-14-dev"
   [cross]="g++-aarch64-linux-gnu qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libmpfr-dev:arm64 qemu-user
            g++-mingw-w64-x86-64-posix googletest wine64"
+  [windows-qt]="g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev qt6-base-dev-tools wine64 nsis xz-utils"
 )
 
 wanted=()
@@ -25,7 +28,15 @@ missing=()
 for pkg in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+build_qt() {
+  if [[ " $* " == *" windows-qt "* ]]; then
+    "$(dirname "$0")/build-qt-windows.sh"
+  fi
+}
+if [[ ${#missing[@]} -eq 0 ]]; then
+  build_qt "$@"
+  exit 0
+fi
 
 echo "Installing: ${missing[*]}"
 sudo=()
@@ -40,3 +51,4 @@ for pkg in "${missing[@]}"; do
 done
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+build_qt "$@"

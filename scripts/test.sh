@@ -2,8 +2,8 @@
 # Installs what is missing, builds everything and runs every test: first in a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (leaks included), then the two fuzzers for half a minute each,
 # then the normal build. On an x86-64 machine the program is then cross-built for arm64 and its
-# tests run under qemu-aarch64, and the Qt-free core is cross-built for Windows and its tests run
-# under Wine. The window tests run headless, the end-to-end tests on a virtual X server and on a
+# tests run under qemu-aarch64, and for Windows (with a static Qt built once from Debian's source,
+# scripts/build-qt-windows.sh) and its tests run under Wine. The window tests run headless, the end-to-end tests on a virtual X server and on a
 # headless Wayland compositor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +11,7 @@ groups=(build test fuzz package)
 cross=false
 if [[ $(dpkg --print-architecture) == amd64 ]]; then
   cross=true
-  groups+=(cross)
+  groups+=(cross windows-qt)
 fi
 scripts/deps.sh "${groups[@]}"
 
@@ -30,5 +30,8 @@ if $cross; then
   cmake --build --preset arm64
   ctest --preset arm64
   grep -h "parameter sets differ" build-arm64/Testing/Temporary/LastTest.log | sed 's/^/arm64: /'
-  run_suite windows
+  # The Windows program's views are held against this build's program.
+  cmake --preset windows -DAFFINE_NATIVE_PROGRAM="$PWD/build-test/app/affine-demo"
+  cmake --build --preset windows
+  ctest --preset windows
 fi

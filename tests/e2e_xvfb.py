@@ -35,7 +35,10 @@ PROGRAM, PICTURE, OUT = ARGS[0:3]
 SESSION_END = len(ARGS) > 3 and ARGS[3] == "session-end"
 SCALE = int(ARGS[3]) if len(ARGS) > 3 and not SESSION_END else 1
 POINTER = len(ARGS) > 4 and ARGS[4] == "pointer"
-NATIVE = ARGS[5] if len(ARGS) > 5 and ARGS[4] == "same-as" else None
+NATIVE = ARGS[5] if len(ARGS) > 5 and ARGS[4] in ("same-as", "same-views-as") else None
+# With "same-views-as" (the Windows program against the Linux one) only the two views are compared:
+# the rest of the window is drawn in each system's own fonts and style.
+VIEWS_ONLY = len(ARGS) > 4 and ARGS[4] == "same-views-as"
 MAGENTA = (255, 0, 255)  # what a style sheet given on the command line would paint
 VIEW = (4, 20)       # the source view's place in the window
 PREVIEW = (404, 324)  # the preview's place in the window
@@ -363,10 +366,37 @@ def capture_state(session, name, params, seconds):
 
 
 def differences(shot, reference):
-    """The pixels where two screenshots of one size differ."""
+    """The pixels where two screenshots of one size differ: everywhere, or in the views alone."""
     if shot.body == reference.body:
         return []
-    return [(x, y) for y in range(shot.height) for x in range(shot.width) if shot.pixel(x, y) != reference.pixel(x, y)]
+    if VIEWS_ONLY:
+        places = [(VIEW[0] + x, VIEW[1] + y) for y in range(480) for x in range(360)]
+        places += [(PREVIEW[0] + x, PREVIEW[1] + y) for y in range(64) for x in range(64)]
+    else:
+        places = [(x, y) for y in range(shot.height) for x in range(shot.width)]
+    return [(x, y) for x, y in places if shot.pixel(x, y) != reference.pixel(x, y)]
+
+
+def drag_first_thumb(session, state, name, seconds):
+    """Drags the first track bar's thumb 40 pixels to the right with the mouse and returns the state
+    that the window then shows and its screenshot; the thumb's place is where this style puts it
+    (checked: a page would move it by exactly 10)."""
+    p = Pointer(session)
+    x, y = thumb_centre(0, state[0])
+    p.down(x, y)
+    p.drag_to(x + 40, y + 2)
+    p.up()
+    candidates = [(v, *state[1:]) for v in sorted(range(state[0] + 1, 361), key=lambda v: abs(v - state[0] - 107))]
+    found = find_state(session, name, candidates, 1)
+    return found, (capture_state(session, name, found, seconds) if found else None)
+
+
+def keys_for_state(params):
+    """Keys that take a program from its start (the first track bar focused) to the state params."""
+    keys = []
+    for value, low in zip(params, (0, 0, 0, 1)):
+        keys += ["Home"] + ["Prior"] * ((value - low) // 10) + ["Right"] * ((value - low) % 10) + ["Tab"]
+    return keys[:-1]
 
 
 def check_same_as_native():
@@ -374,6 +404,10 @@ def check_same_as_native():
     state first checked against the values computed here in both programs."""
     reference = {}
     errors = []
+    if VIEWS_ONLY:  # a Wine prefix made before there is a display, so that no dialog shows on it
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        subprocess.run(program_command("wineboot", "--init"), env=env, check=True, timeout=300)
     session = None
     try:
         session = Session([NATIVE])
@@ -383,6 +417,8 @@ def check_same_as_native():
             reference[name] = capture_state(session, "native-" + name, params, 20)
             if reference[name] is None:
                 errors.append(f"native program: {name} does not show {params}")
+        if VIEWS_ONLY:  # then a drag, brought to the other program's result below
+            reference["8-drag"] = drag_first_thumb(session, list(SAME_AS_STATES[-1][2]), "native-8-drag", 20)
         native_code = session.close()
         if native_code != 0:
             errors.append(f"native program: exit code {native_code}")
@@ -409,7 +445,9 @@ def check_same_as_native():
             if differ:
                 errors.append(f"{name}: {len(differ)} pixels differ from the native program's, the first at {differ[0]}")
             else:
-                print(f"{name}: the same {shot.width} x {shot.height} pixels as the native program")
+                print(f"{name}: the same {'views' if VIEWS_ONLY else 'window'} as the native program")
+        if VIEWS_ONLY:
+            errors += compare_drag(session, reference["8-drag"])
         code = session.close()
         if code != 0:
             errors.append(f"exit code {code}")
@@ -417,6 +455,32 @@ def check_same_as_native():
         if session:
             session.stop()
     return verdict("same pixels as the native program", errors)
+
+
+def compare_drag(session, native):
+    """The same drag in this program; the native program, brought to where it landed (the styles
+    may place the thumb a pixel apart), must show the same views there."""
+    found, shot = drag_first_thumb(session, list(SAME_AS_STATES[-1][2]), "8-drag", 60)
+    if found is None or shot is None:
+        return ["8-drag: the drag left the window in no state it should show"]
+    print(f"8-drag: the drag moved the first track bar to {found[0]}")
+    native_state, native_shot = native
+    if native_state != found:
+        replay = None
+        try:
+            replay = Session([NATIVE])
+            replay.keys(*keys_for_state(found))
+            native_shot = capture_state(replay, "native-8-drag-replayed", found, 20)
+        finally:
+            if replay:
+                replay.stop()
+    if native_shot is None:
+        return [f"8-drag: the native program does not show {found}"]
+    differ = differences(shot, native_shot)
+    if differ:
+        return [f"8-drag: {len(differ)} pixels differ from the native program's, the first at {differ[0]}"]
+    print("8-drag: the same views as the native program")
+    return []
 
 
 def main():

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QAccessible>
@@ -53,6 +54,11 @@ protected:
     TFormUnderTest Form;
 };
 
+// Qt's headless platform on Windows reads fonts from one folder of its own and, under Wine here,
+// finds none: there the checks of faces and their sizes have nothing to look at. (The real window
+// under Wine uses the system's fonts; its screenshots are in the Windows end-to-end test.)
+bool HasFonts() { return !QFontDatabase::families().isEmpty(); }
+
 struct TComponent {
     const char* Name;
     const char* Kind;
@@ -95,7 +101,9 @@ TEST_F(FormTest, WindowSettings)
     if (QGuiApplication::platformName() != "wayland") {  // there the compositor places windows
         EXPECT_EQ(Form.pos(), QPoint(192, 107));
     }
-    EXPECT_EQ(QFontInfo(Form.font()).pixelSize(), 12);
+    if (HasFonts()) {
+        EXPECT_EQ(QFontInfo(Form.font()).pixelSize(), 12);
+    }
 }
 
 TEST_F(FormTest, NineteenComponentsInCreationOrderAndPlace)
@@ -119,7 +127,9 @@ TEST_F(FormTest, NineteenComponentsInCreationOrderAndPlace)
                 EXPECT_EQ(Label->text(), QString::fromUtf8(C.Text));
             }
             EXPECT_EQ(Label->font().family(), C.Japanese ? "ＭＳ ゴシック" : "Arial");
-            EXPECT_EQ(QFontInfo(Label->font()).pixelSize(), 12);
+            if (HasFonts()) {
+                EXPECT_EQ(QFontInfo(Label->font()).pixelSize(), 12);
+            }
             EXPECT_EQ(Label->focusPolicy(), Qt::NoFocus);
         }
     }
@@ -129,6 +139,8 @@ TEST_F(FormTest, NineteenComponentsInCreationOrderAndPlace)
 
 TEST_F(FormTest, CaptionsHaveGlyphsInTheirFaces)
 {
+    if (!HasFonts())
+        GTEST_SKIP() << "no font database to match faces in";
     for (QLabel* Label : {Form.Label1, Form.Label2, Form.Label3, Form.Label6, Form.Label7, Form.Label8}) {
         const QFontMetrics Metrics(Label->font());
         for (const uint Ch : Label->text().toUcs4())

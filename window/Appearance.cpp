@@ -59,9 +59,12 @@ void UsePixelFontSizes(QWidget& Form)
 
 void InstallFontSubstitutes()
 {
+    // Windows without the Japanese fonts' local names knows MS Gothic by its English one, and Yu
+    // Gothic and Meiryo come with every Windows since 8; the rest are Linux's.
     QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"),
-                               {QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"),
-                                QStringLiteral("IPAexGothic"), QStringLiteral("Noto Sans CJK JP")});
+                               {QStringLiteral("MS Gothic"), QStringLiteral("Yu Gothic"), QStringLiteral("Meiryo"),
+                                QStringLiteral("IPAGothic"), QStringLiteral("IPAexGothic"),
+                                QStringLiteral("Noto Sans CJK JP")});
     QFont::insertSubstitutions(QStringLiteral("Arial"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo")});
 }
