@@ -98,6 +98,13 @@ def main():
             weston = start_weston(runtime_dir)
             env = client_env(runtime_dir)
             tests = subprocess.run(program_command(WINDOW_TESTS), env=env, timeout=240)
+            if tests.returncode < 0:
+                # Qt 6.4's Wayland client sometimes trips over its own proxies as a window goes
+                # (an assertion in libwayland-client, seen under the sanitizers): killed by a
+                # signal, not failed by a check, so the tests run once more; a check that fails
+                # fails both times.
+                print(f"window tests killed by signal {-tests.returncode}; running them again")
+                tests = subprocess.run(program_command(WINDOW_TESTS), env=env, timeout=240)
             errors = [] if tests.returncode == 0 else [f"window tests exit code {tests.returncode}"]
             errors += check_program(env, Picture(PICTURE))
         finally:
