@@ -6,8 +6,11 @@
 // Everything whose results depend on that choice lives in an inline namespace named after it,
 // Affine::X87Extended or Affine::IntegerExtended, so that a program may link both forms (the tests
 // and benchmarks do, on x86-64) and a mix-up is a link error rather than a silent clash. Defining
-// AFFINE_INTEGER_EXTENDED takes the integer form on any processor; the CMake function
-// affine_integer_variant builds a layer that way.
+// AFFINE_INTEGER_EXTENDED takes the integer form on any processor: the CMake function
+// affine_integer_variant builds a layer's own sources that way, and a program that calls that
+// variant defines it for the sources that do. The namespace is opened in the classic nested form,
+// `namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {`, which indexers such as ctags
+// read (they read no C++20 `Affine::inline` form).
 #pragma once
 
 #include <cfloat>
@@ -31,7 +34,7 @@ static_assert(FLT_EVAL_METHOD == 0, "doubles must be evaluated as doubles (x86: 
 #define AFFINE_EXTENDED_NAMESPACE X87Extended
 #endif
 
-namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
+namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 
 #if defined(AFFINE_INTEGER_EXTENDED)
 inline constexpr bool NativeExtended = false;
@@ -53,4 +56,4 @@ T ExtendedFromParts(bool Negative, std::int32_t Exponent, std::uint64_t Signific
     }
 }
 
-}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE
+} }  // namespace Affine::AFFINE_EXTENDED_NAMESPACE

@@ -20,7 +20,7 @@
 // processors and libraries in the last bit) or MPFR at run time: MinGW-w64 has no MPFR, the Windows
 // program is one static executable, and MPFR's LGPL would then bind its distribution.
 
-namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
+namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 
 namespace {
 
@@ -297,4 +297,4 @@ TSinCos SinCosEx(double Angle)
     return Last;
 }
 
-}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE
+} }  // namespace Affine::AFFINE_EXTENDED_NAMESPACE

@@ -4,7 +4,7 @@
 
 #include "Extended.h"
 
-namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
+namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 
 struct TSinCos {
     TExtended Sin = 0.0;
@@ -14,4 +14,4 @@ struct TSinCos {
 // Angle in radians, any double; a NaN or an infinity gives NaN for both.
 TSinCos SinCosEx(double Angle);
 
-}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE
+} }  // namespace Affine::AFFINE_EXTENDED_NAMESPACE

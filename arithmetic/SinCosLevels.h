@@ -4,10 +4,10 @@
 
 #include "SinCos.h"
 
-namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
+namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 
 // SinCosEx begun at FirstLimbs 64-bit limbs of precision (3, 6 or 12) instead of the fewest: every
 // level must give the same bits.
 TSinCos SinCosFromLimbs(double Angle, int FirstLimbs);
 
-}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE
+} }  // namespace Affine::AFFINE_EXTENDED_NAMESPACE

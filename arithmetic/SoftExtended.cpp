@@ -48,13 +48,6 @@ TSoftExtended::TSoftExtended(double V)
     FExponent = Parts.Exponent - Shift + 63;
 }
 
-TSoftExtended TSoftExtended::FromInteger(std::int64_t V)
-{
-    const bool Negative = V < 0;
-    const std::uint64_t Magnitude = Negative ? 0 - std::uint64_t(V) : std::uint64_t(V);
-    return Rounded(Negative, 127, TUInt128(Magnitude));
-}
-
 TSoftExtended TSoftExtended::FromParts(bool Negative, std::int32_t Exponent, std::uint64_t Significand)
 {
     TSoftExtended R;

@@ -17,7 +17,6 @@ class TSoftExtended {
 public:
     constexpr TSoftExtended() = default;  // +0
     TSoftExtended(double V);  // exact
-    static TSoftExtended FromInteger(std::int64_t V);  // rounded where |V| needs more than 64 bits
     // (-1)^Negative x Significand x 2^(Exponent - 63); Significand's top bit must be set.
     static TSoftExtended FromParts(bool Negative, std::int32_t Exponent, std::uint64_t Significand);
 

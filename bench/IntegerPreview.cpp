@@ -1,13 +1,13 @@
-// Compiled with AFFINE_INTEGER_EXTENDED (bench/CMakeLists.txt).
+// Compiled with AFFINE_INTEGER_EXTENDED (bench/CMakeLists.txt): calls resampling_integer.
 #include "bench/PreviewBench.h"
 
 namespace Affine {
 
-void RenderIntegerPreviews(benchmark::State& State, const TConstGreyRaster& Picture,
-                           const TTrackBarPositions& Positions, int N)
+std::vector<std::uint8_t> RenderIntegerPreviews(benchmark::State& State, const TConstGreyRaster& Picture,
+                                                const TTrackBarPositions& Positions, int N)
 {
     static_assert(!NativeExtended);
-    RenderPreviews(State, Picture, Positions, N);
+    return RenderPreviews(State, Picture, Positions, N);
 }
 
 }  // namespace Affine

@@ -10,11 +10,13 @@
 
 #include "bench/PreviewMapping.h"
 #include "resampling/RenderPreview.h"
+#include "tests/support/PlainPreview.h"
 
-namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
+namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 
-inline void RenderPreviews(benchmark::State& State, const TConstGreyRaster& Picture,
-                           const TTrackBarPositions& Positions, int N)
+// Renders the N x N preview of Positions over and over; returns the bytes of the last one.
+inline std::vector<std::uint8_t> RenderPreviews(benchmark::State& State, const TConstGreyRaster& Picture,
+                                                const TTrackBarPositions& Positions, int N)
 {
     TRotatePoints R;
     LoadMapping(R, Positions, N);
@@ -26,15 +28,28 @@ inline void RenderPreviews(benchmark::State& State, const TConstGreyRaster& Pict
         benchmark::ClobberMemory();
     }
     State.SetItemsProcessed(State.iterations() * N * N);
+    return Target;
 }
 
-}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE
+// The same preview from the plain per-pixel oracle, rejected pixels left 0 as RenderPreviews leaves
+// them.
+inline std::vector<std::uint8_t> OraclePreview(const TConstGreyRaster& Picture, const TTrackBarPositions& Positions,
+                                               int N)
+{
+    TRotatePoints R;
+    LoadMapping(R, Positions, N);
+    std::vector<std::uint8_t> Target(std::size_t(N) * N);
+    PlainRenderPreview(R, Picture, {0, 0, Picture.Width, Picture.Height}, {Target.data(), N, N, N}, N, N);
+    return Target;
+}
+
+} }  // namespace Affine::AFFINE_EXTENDED_NAMESPACE
 
 namespace Affine {
 
 // The same run by the core built with the extended arithmetic in integers (resampling_integer), as
 // processors whose long double is not the x87's format run it.
-void RenderIntegerPreviews(benchmark::State& State, const TConstGreyRaster& Picture,
-                           const TTrackBarPositions& Positions, int N);
+std::vector<std::uint8_t> RenderIntegerPreviews(benchmark::State& State, const TConstGreyRaster& Picture,
+                                                const TTrackBarPositions& Positions, int N);
 
 }  // namespace Affine

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "geometry/TrackBarValues.h"
+#include "tests/support/WindowTransformer.h"
 
-namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
+namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 
 // The transformer as the window holds it for an N x N output: the square (0, 0, N, N) about its
 // centre, scaled by 64 / N so that it frames the same region of the picture as the 64 x 64 preview.
@@ -35,4 +35,4 @@ inline TAffine AffineOf(const TTrackBarPositions& P)
     return {Cos, -Sin, Sin, Cos, 32 + P.MoveX - Cos * 32 + Sin * 32, 32 + P.MoveY - Sin * 32 - Cos * 32};
 }
 
-}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE
+} }  // namespace Affine::AFFINE_EXTENDED_NAMESPACE

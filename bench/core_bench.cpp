@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <vector>
 
+#include "bench/Check.h"
 #include "bench/Medians.h"
 #include "bench/PreviewBench.h"
 #include "tests/support/Bmp.h"
@@ -35,15 +37,23 @@ const Testing::TTestRaster& Picture()
     return Picture;
 }
 
+// The native line runs the x87's form where long double is that format (x86-64): the integer
+// form has a line of its own.
+#if AFFINE_BENCH_INTEGER
+static_assert(NativeExtended);
+#endif
+
 void BM_RenderPreview(benchmark::State& State, TTrackBarPositions Positions, int N)
 {
-    RenderPreviews(State, Picture().View(), Positions, N);
+    const std::vector<std::uint8_t> Made = RenderPreviews(State, Picture().View(), Positions, N);
+    Check(State, Made == OraclePreview(Picture().View(), Positions, N), "the preview is not the oracle's");
 }
 
 #if AFFINE_BENCH_INTEGER
 void BM_RenderIntegerPreview(benchmark::State& State, TTrackBarPositions Positions, int N)
 {
-    RenderIntegerPreviews(State, Picture().View(), Positions, N);
+    const std::vector<std::uint8_t> Made = RenderIntegerPreviews(State, Picture().View(), Positions, N);
+    Check(State, Made == OraclePreview(Picture().View(), Positions, N), "the preview is not the oracle's");
 }
 #endif
 
@@ -62,6 +72,12 @@ void BM_WarpAffine(benchmark::State& State, TTrackBarPositions Positions)
         benchmark::DoNotOptimize(Target.data);
         benchmark::ClobberMemory();
     }
+    // Its positions are whole 32nds of a pixel, so its greys lie a few levels from the exact ones
+    // where the picture changes fast (up to 255 / 64 from the position alone); a wrong mapping
+    // lies tens of levels away.
+    std::vector<std::uint8_t> Grey(Target.datastart, Target.dataend);
+    const int Apart = MostLevelsApart(Grey, OraclePreview(View, Positions, 64));
+    Check(State, Apart <= 5, "warpAffine's greys lie " + std::to_string(Apart) + " levels from the oracle's");
 }
 
 }  // namespace
@@ -86,5 +102,5 @@ int main(int argc, char** argv)
     Reporter.Ratio("preview/warpAffine", "preview/turned", "warpAffine/turned");
     Reporter.Ratio("preview/turned_portable/preview/turned", "preview/turned_portable", "preview/turned");
     Reporter.Ratio("preview1024/preview64 per pixel", "preview1024/turned", "preview/turned", 1024.0 * 1024 / (64 * 64));
-    return 0;
+    return AnyCheckFailed() ? 1 : 0;
 }

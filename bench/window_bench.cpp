@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -15,8 +16,10 @@
 #include <iostream>
 #include <vector>
 
+#include "bench/Check.h"
 #include "bench/Medians.h"
 #include "bench/PreviewBench.h"
+#include "window/Appearance.h"
 #include "window/Application.h"
 #include "window/Form1.h"
 #include "window/QtRaster.h"
@@ -37,9 +40,36 @@ const QImage& Picture()
 // A track bar of the window, found by its name.
 TTrackBar* Bar(const TForm1& Form, const char* Name) { return Form.findChild<TTrackBar*>(QLatin1String(Name)); }
 
+// The bytes of an 8-bit image, row after row without padding.
+std::vector<std::uint8_t> Bytes(const QImage& Image)
+{
+    std::vector<std::uint8_t> Result;
+    for (int Y = 0; Y < Image.height(); ++Y)
+        Result.insert(Result.end(), Image.constScanLine(Y), Image.constScanLine(Y) + Image.width());
+    return Result;
+}
+
+// Whether the window's preview is the oracle's at the track bars' positions, and each value label
+// shows its bar's value.
+bool ShowsItsPositions(const TForm1& Form)
+{
+    TTrackBarPositions Positions;
+    int* Fields[] = {&Positions.MoveX, &Positions.MoveY, &Positions.Degrees, &Positions.Tenths};
+    bool LabelsRight = true;
+    for (std::size_t I = 0; I < TrackBarRoles.size(); ++I) {
+        const TTrackBarRole& Role = TrackBarRoles[I];
+        *Fields[I] = Bar(Form, Role.TrackBar)->value();
+        const QLabel* Label = Form.findChild<QLabel*>(QLatin1String(Role.ValueLabel));
+        LabelsRight = LabelsRight && Label->text() == ValueCaption(Role.Parameter, *Fields[I]);
+    }
+    return LabelsRight && Form.PreviewBitmap() &&
+           Bytes(*Form.PreviewBitmap()) == OraclePreview(GreyView(Picture()), Positions, 64);
+}
+
 void BM_RenderPreview(benchmark::State& State, TTrackBarPositions Positions, int N)
 {
-    RenderPreviews(State, GreyView(Picture()), Positions, N);
+    const std::vector<std::uint8_t> Made = RenderPreviews(State, GreyView(Picture()), Positions, N);
+    Check(State, Made == OraclePreview(GreyView(Picture()), Positions, N), "the preview is not the oracle's");
 }
 
 void BM_QPainter(benchmark::State& State, TTrackBarPositions Positions)
@@ -47,8 +77,10 @@ void BM_QPainter(benchmark::State& State, TTrackBarPositions Positions)
     const QImage Source = Picture().convertToFormat(QImage::Format_RGB32);  // once, as Qt prefers
     QImage Target(64, 64, QImage::Format_RGB32);
     const TAffine M = AffineOf(Positions);
-    // QPainter maps source to device: the inverse of the target-to-source map.
-    const QTransform ToSource(M.A, M.C, M.B, M.D, M.Tx, M.Ty);
+    // QPainter maps source to device: the inverse of the target-to-source map. It samples at pixel
+    // centres, where the map takes pixel (x, y) itself: shifted by half a pixel on both sides.
+    const QTransform Map(M.A, M.C, M.B, M.D, M.Tx, M.Ty);
+    const QTransform ToSource = QTransform::fromTranslate(-0.5, -0.5) * Map * QTransform::fromTranslate(0.5, 0.5);
     const QTransform ToTarget = ToSource.inverted();
     for (auto _ : State) {
         Target.fill(Qt::white);
@@ -60,6 +92,14 @@ void BM_QPainter(benchmark::State& State, TTrackBarPositions Positions)
         benchmark::DoNotOptimize(Target.constBits());
         benchmark::ClobberMemory();
     }
+    // Its own fixed-point interpolation, so greys a few levels from the exact ones where the
+    // picture changes fast; a wrong mapping lies tens of levels away.
+    std::vector<std::uint8_t> Grey;
+    for (int Y = 0; Y < Target.height(); ++Y)
+        for (int X = 0; X < Target.width(); ++X)
+            Grey.push_back(std::uint8_t(qRed(Target.pixel(X, Y))));
+    const int Apart = MostLevelsApart(Grey, OraclePreview(GreyView(Picture()), Positions, 64));
+    Check(State, Apart <= 5, "QPainter's greys lie " + std::to_string(Apart) + " levels from the oracle's");
 }
 
 // One notification of a track bar in the real window: the change handler, the source view's paint
@@ -90,6 +130,7 @@ void BM_TrackBarStep(benchmark::State& State, bool WithEventLoop, int ScalePosit
         if (!WithEventLoop)
             QCoreApplication::processEvents();
     }
+    Check(State, ShowsItsPositions(Form), "the window does not show the last step");
 }
 
 // One mouse move of a drag of the first track bar's thumb, posted as the window system posts it,
@@ -130,8 +171,9 @@ void BM_DragMove(benchmark::State& State)
         Last = Slider->value();
     }
     QTest::mouseRelease(Slider, Qt::LeftButton, {}, Thumb);
-    if (Changes != Moves)
-        State.SkipWithError("a move did not move the thumb");
+    QCoreApplication::processEvents();
+    Check(State, Changes == Moves, "a move did not move the thumb");
+    Check(State, ShowsItsPositions(Form), "the window does not show where the drag left the thumb");
 }
 
 // What a step would cost if it did nothing but move two frames of the source view's size in
@@ -147,6 +189,7 @@ void BM_FrameCopies(benchmark::State& State, int Scale)
         benchmark::DoNotOptimize(Screen.data());
         benchmark::ClobberMemory();
     }
+    Check(State, Screen == Picture, "the copies lost bytes");
 }
 
 void Register()
@@ -196,5 +239,5 @@ int main(int argc, char** argv)
         if (Reporter.Medians.count(Drag))
             std::cout << Drag << ": the window follows " << int(1 / Reporter.Medians[Drag] * 1e6)
                       << " moves a second\n";
-    return 0;
+    return AnyCheckFailed() ? 1 : 0;
 }

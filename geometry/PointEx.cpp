@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
+namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 
 namespace {
 
@@ -16,7 +16,7 @@ TPointEx PointEx(double X, double Y) { return {X, Y}; }
 
 TPointEx PointExZero() { return {0.0, 0.0}; }
 
-std::int32_t TruncToInt32(double V)
+std::int32_t TruncateCoordinate(double V)
 {
     // NaN fails both comparisons and lands on the indefinite value as well.
     if (V > -2147483649.0 && V < 2147483648.0)
@@ -24,7 +24,7 @@ std::int32_t TruncToInt32(double V)
     return std::numeric_limits<std::int32_t>::min();
 }
 
-TPoint PointExToPoint(const TPointEx& P) { return {TruncToInt32(P.X), TruncToInt32(P.Y)}; }
+TPoint PointExToPoint(const TPointEx& P) { return {TruncateCoordinate(P.X), TruncateCoordinate(P.Y)}; }
 
 TPointEx PointExNeg(const TPointEx& P) { return {-P.X, -P.Y}; }
 
@@ -95,4 +95,4 @@ TPointExArray RectToPointExArray(const TRect& R)
     };
 }
 
-}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE
+} }  // namespace Affine::AFFINE_EXTENDED_NAMESPACE

@@ -40,7 +40,7 @@ using TPointArray = std::vector<TPoint>;
 
 }  // namespace Affine
 
-namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
+namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 
 TPointEx PointEx(double X, double Y);
 TPointEx PointExZero();
@@ -49,8 +49,9 @@ TPointEx PointExZero();
 // truncation lies outside the 32-bit range gives INT32_MIN (0x80000000), the x87 integer-indefinite
 // value, so that no input is undefined behaviour and every bounds test rejects it.
 TPoint PointExToPoint(const TPointEx& P);
-std::int32_t TruncToInt32(double V);
+std::int32_t TruncateCoordinate(double V);
 
+// Part of the point unit's published set of routines; the program itself never negates a point.
 TPointEx PointExNeg(const TPointEx& P);
 TPointEx PointExAdd(const TPointEx& A, const TPointEx& B);
 TPointEx PointExSub(const TPointEx& A, const TPointEx& B);
@@ -74,4 +75,4 @@ TPointExArray RectToPointExArray(const TRect& R);
 // is formed in extended precision and rounded once to a double.
 TPointEx RotateDelta(const TPointEx& D, const TSinCos& SC);
 
-}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE
+} }  // namespace Affine::AFFINE_EXTENDED_NAMESPACE

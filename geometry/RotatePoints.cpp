@@ -1,6 +1,6 @@
 #include "RotatePoints.h"
 
-namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
+namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 
 void TRotatePoints::SetPoints(const TPointExArray& Points)
 {
@@ -36,12 +36,16 @@ TPointEx TRotatePoints::TransformPoint(const TPointEx& P, const TSinCos& SC) con
     return R;
 }
 
-void TRotatePoints::Transform()
+void TRotatePoints::Transform() { TransformInto(FResults, FIntResults); }
+
+void TRotatePoints::TransformInto(TPointExArray& Results, TPointArray& IntResults) const
 {
+    Results.resize(FCount);
+    IntResults.resize(FCount);
     for (std::int32_t i = 0; i < FCount; ++i) {
         const TPointEx R = TransformPoint(FPoints[i]);
-        FResults[i] = R;
-        FIntResults[i] = PointExToPoint(R);
+        Results[i] = R;
+        IntResults[i] = PointExToPoint(R);
     }
 }
 
@@ -67,4 +71,4 @@ void DrawPolygon(TCanvas& Canvas, const TPointArray& Points, bool AsPolyline)
     Canvas.SetBrushStyle(Saved);
 }
 
-}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE
+} }  // namespace Affine::AFFINE_EXTENDED_NAMESPACE

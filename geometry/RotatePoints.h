@@ -5,7 +5,7 @@
 #include "Canvas.h"
 #include "PointEx.h"
 
-namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
+namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 
 class TRotatePoints {
 public:
@@ -24,7 +24,11 @@ public:
     // The same with the sine and cosine of FAngle given (SinCosEx(FAngle)), for callers that map
     // many points under one angle; the result is identical.
     TPointEx TransformPoint(const TPointEx& P, const TSinCos& SC) const;
+    // Recomputes the results from the points, centre and parameters as they stand.
     void Transform();
+    // What Transform would store, written to Results and IntResults instead, the object unchanged:
+    // the outline that the next paint will draw.
+    void TransformInto(TPointExArray& Results, TPointArray& IntResults) const;
     void Draw(TCanvas& Canvas, bool AsPolyline) const;
 
     // The unit's published state, read-only: the owner reads the results it draws, the tests the rest.
@@ -51,7 +55,8 @@ private:
 };
 
 // Draws Points as a closed outline with the canvas's pen: a polyline back to the first point, or
-// an unfilled polygon. The canvas's brush style is the same afterwards.
+// an unfilled polygon. The canvas's brush style is the same afterwards. The window draws polygons;
+// the polyline mode belongs to the unit's drawing interface all the same.
 void DrawPolygon(TCanvas& Canvas, const TPointArray& Points, bool AsPolyline);
 
-}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE
+} }  // namespace Affine::AFFINE_EXTENDED_NAMESPACE

@@ -1,6 +1,6 @@
 #include "TrackBarValues.h"
 
-namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
+namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 
 double AngleFromPosition(int Position)
 {
@@ -15,19 +15,20 @@ double ScaleFromPosition(int Position)
     return static_cast<double>(TExtended(Position) / TExtended(10));
 }
 
+void WriteParameter(TRotatePoints& R, TParameter Parameter, int Position)
+{
+    switch (Parameter) {
+    case TParameter::MoveX: R.FMoveX = Position; break;
+    case TParameter::MoveY: R.FMoveY = Position; break;
+    case TParameter::Angle: R.FAngle = AngleFromPosition(Position); break;
+    case TParameter::Scale: R.FScale = ScaleFromPosition(Position); break;
+    }
+}
+
 void SetParameters(TRotatePoints& R, const TTrackBarPositions& Positions)
 {
-    R.FMoveX = Positions.MoveX;
-    R.FMoveY = Positions.MoveY;
-    R.FAngle = AngleFromPosition(Positions.Degrees);
-    R.FScale = ScaleFromPosition(Positions.Tenths);
+    for (const TTrackBarRole& Role : TrackBarRoles)
+        WriteParameter(R, Role.Parameter, Positions.Of(Role.Parameter));
 }
 
-void LoadWindowTransformer(TRotatePoints& R, const TTrackBarPositions& Positions)
-{
-    R.SetRect({0, 0, 64, 64});
-    R.CalcCenter();
-    SetParameters(R, Positions);
-}
-
-}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE
+} }  // namespace Affine::AFFINE_EXTENDED_NAMESPACE

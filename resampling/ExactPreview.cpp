@@ -1,6 +1,6 @@
 #include "ExactPreview.h"
 
-namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
+namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 
 namespace {
 
@@ -47,4 +47,4 @@ void TExactSampler::Render(int Column, int Row, std::uint8_t& Out) const
     Out = StoreByte(TExtended(255) - V);
 }
 
-}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE
+} }  // namespace Affine::AFFINE_EXTENDED_NAMESPACE

@@ -10,7 +10,7 @@
 #include "GreyRaster.h"
 #include "geometry/RotatePoints.h"
 
-namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
+namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 
 class TExactSampler {
 public:
@@ -27,4 +27,4 @@ private:
     TRect FAccept;
 };
 
-}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE
+} }  // namespace Affine::AFFINE_EXTENDED_NAMESPACE

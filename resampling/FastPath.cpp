@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
+namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 
 namespace {
 
@@ -85,9 +85,6 @@ TRowScratch::TRowScratch(int Width) : FFractions(2 * std::size_t(Width)), FInts(
     Undecided = Cells + Width;
 }
 
-// The fast path over the columns [First, Last) of one row, all of them fast cells, in passes
-// simple enough for the compiler to vectorise: positions and cells, the four neighbours, then
-// interpolation and rounding in single precision. Returns whether any pixel is left undecided.
 AFFINE_VECTOR_CLONES
 bool FastRow(const TRowInput& In, int First, int Last, TRowScratch& S, std::uint8_t* __restrict Out)
 {
@@ -133,8 +130,6 @@ bool FastRow(const TRowInput& In, int First, int Last, TRowScratch& S, std::uint
     return AnyUndecided != 0;
 }
 
-// The columns whose position along one axis, Column[c] + Offset, lies in [Lo, Hi). Each position
-// is a rounded monotone function of the column, so the columns form one interval.
 TSpan ColumnsWithin(const double* Column, double Offset, double Lo, double Hi, int Width)
 {
     const auto At = [&](int C) { return Column[C] + Offset; };
@@ -149,4 +144,66 @@ TSpan ColumnsWithin(const double* Column, double Offset, double Lo, double Hi, i
 }
 
 
-}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE
+TFastRows::TFastRows(const TFastPlan& Plan, const TConstGreyRaster& Source, const TRect& Accept,
+                     const TExactSampler& Exact, int Width)
+    : FPlan(Plan), FSource(Source), FExact(Exact), FAxisX(Accept.Left, Accept.Right, Source.Width, Plan.Margin),
+      FAxisY(Accept.Top, Accept.Bottom, Source.Height, Plan.Margin), FWidth(Width), FColumnX(Width),
+      FColumnY(Width),
+      FIn{FColumnX.data(), FColumnY.data(), 0, 0, Source.Bits, static_cast<std::int32_t>(Source.Stride)},
+      FScratch(Width)
+{
+    for (int Column = 0; Column < Width; ++Column) {
+        const double D = Column - Plan.CenterX;
+        FColumnX[Column] = Plan.XPerColumn * D;
+        FColumnY[Column] = Plan.YPerColumn * D;
+    }
+}
+
+void TFastRows::Render(int Row, std::uint8_t* Out)
+{
+    const double D = Row - FPlan.CenterY;
+    FIn.RowX = FPlan.X0 + FPlan.XPerRow * D;
+    FIn.RowY = FPlan.Y0 + FPlan.YPerRow * D;
+    const TSpan Fast = FastColumns();
+    for (int Column = 0; Column < Fast.First; ++Column)
+        Settle(Column, Row, Out[Column]);
+    for (int Column = Fast.Last; Column < FWidth; ++Column)
+        Settle(Column, Row, Out[Column]);
+    if (Fast.First == Fast.Last || !FastRow(FIn, Fast.First, Fast.Last, FScratch, Out))
+        return;
+    for (int Column = Fast.First; Column < Fast.Last; ++Column)
+        if (FScratch.Undecided[Column])
+            Redecide(Column, Row, Out[Column]);
+}
+
+TSpan TFastRows::FastColumns() const
+{
+    const TSpan SpanX = ColumnsWithin(FColumnX.data(), FIn.RowX, FAxisX.FastLo, FAxisX.FastHi, FWidth);
+    const TSpan SpanY = ColumnsWithin(FColumnY.data(), FIn.RowY, FAxisY.FastLo, FAxisY.FastHi, FWidth);
+    const int First = std::max(SpanX.First, SpanY.First);
+    return {First, std::max(First, std::min(SpanX.Last, SpanY.Last))};
+}
+
+void TFastRows::Settle(int Column, int Row, std::uint8_t& Out) const
+{
+    const double PX = X(Column), PY = Y(Column);
+    if (PX <= FAxisX.RejectLo || PX >= FAxisX.RejectHi || PY <= FAxisY.RejectLo || PY >= FAxisY.RejectHi)
+        return;
+    FExact.Render(Column, Row, Out);
+}
+
+void TFastRows::Redecide(int Column, int Row, std::uint8_t& Out) const
+{
+    const double PX = X(Column), PY = Y(Column);
+    const std::int32_t IX = static_cast<std::int32_t>(PX), IY = static_cast<std::int32_t>(PY);
+    const std::uint8_t* Cell = FSource.Row(IY) + IX;
+    const double T =
+        InvertedGrey(PX - IX, PY - IY, Cell[0], Cell[1], Cell[FSource.Stride], Cell[FSource.Stride + 1]);
+    const double Rounded = RoundNearest(T);
+    if (std::fabs(T - Rounded) < FPlan.DecidedBelow)
+        Out = static_cast<std::uint8_t>(static_cast<std::int32_t>(Rounded));
+    else
+        FExact.Render(Column, Row, Out);
+}
+
+} }  // namespace Affine::AFFINE_EXTENDED_NAMESPACE

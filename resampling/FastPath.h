@@ -1,15 +1,18 @@
 // The fast path of the preview resampling: its plan (where a pixel can be decided without the
-// exact algorithm) and its row kernel. Why each margin and band is wide enough, and how far each
-// could shrink before a byte changes, is derived in docs/exactness.md.
+// exact algorithm), its row kernel, and the row renderer that runs the kernel and settles what it
+// leaves. Why each margin and band is wide enough, and how far each could shrink before a byte
+// changes, is derived in docs/exactness.md.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "ExactPreview.h"
+#include "GreyRaster.h"
 #include "geometry/RotatePoints.h"
 
-namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
+namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 
 // Where the fast path may decide a pixel alone, per axis.
 struct TAxisPlan {
@@ -98,4 +101,40 @@ struct TSpan {
 // is a rounded monotone function of the column, so the columns form one interval.
 TSpan ColumnsWithin(const double* Column, double Offset, double Lo, double Hi, int Width);
 
-}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE
+// The fast path over a whole preview, one row at a time. It owns the per-column terms of the map and
+// the scratch row; each row runs the kernel over the columns whose cells are fast, decides in
+// doubles what single precision left too close to a half, and hands everything else to the exact
+// sampler. Its tables point into its own storage, so it is neither copied nor moved.
+class TFastRows {
+public:
+    // Accept is the acceptance rectangle already clipped to Source; Plan must be usable.
+    TFastRows(const TFastPlan& Plan, const TConstGreyRaster& Source, const TRect& Accept,
+              const TExactSampler& Exact, int Width);
+    TFastRows(const TFastRows&) = delete;
+    TFastRows& operator=(const TFastRows&) = delete;
+
+    // Writes row Row of the preview, Out[0, Width), leaving rejected pixels as they are.
+    void Render(int Row, std::uint8_t* Out);
+
+private:
+    // The position of a column on the current row, as the kernel forms it.
+    double X(int Column) const { return FColumnX[Column] + FIn.RowX; }
+    double Y(int Column) const { return FColumnY[Column] + FIn.RowY; }
+    // The columns whose cells are fast on the current row.
+    TSpan FastColumns() const;
+    // A pixel outside the fast columns: surely rejected, or the exact path.
+    void Settle(int Column, int Row, std::uint8_t& Out) const;
+    // A fast pixel left undecided in single precision: decided in doubles, or the exact path.
+    void Redecide(int Column, int Row, std::uint8_t& Out) const;
+
+    const TFastPlan& FPlan;
+    TConstGreyRaster FSource;
+    const TExactSampler& FExact;
+    TAxisPlan FAxisX, FAxisY;
+    int FWidth;
+    std::vector<double> FColumnX, FColumnY;
+    TRowInput FIn;
+    TRowScratch FScratch;
+};
+
+} }  // namespace Affine::AFFINE_EXTENDED_NAMESPACE

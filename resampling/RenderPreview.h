@@ -5,7 +5,7 @@
 #include "GreyRaster.h"
 #include "geometry/RotatePoints.h"
 
-namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
+namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 
 // A pixel whose truncated source position lies outside the half-open Bounds is left untouched.
 // Bounds is clipped to Source's extent and the area to Target's, so that no argument can make the
@@ -13,4 +13,4 @@ namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
 void RenderPreview(const TRotatePoints& Transformer, const TConstGreyRaster& Source,
                    const TRect& Bounds, const TGreyRaster& Target, int Width, int Height);
 
-}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE
+} }  // namespace Affine::AFFINE_EXTENDED_NAMESPACE

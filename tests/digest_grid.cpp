@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "geometry/TrackBarValues.h"
+#include "tests/support/WindowTransformer.h"
 #include "resampling/RenderPreview.h"
 #include "tests/support/Bmp.h"
 
@@ -130,6 +130,7 @@ int main(int Argc, char** Argv)
                         Grid[I].MoveX, Grid[I].MoveY, Grid[I].Degrees, Grid[I].Tenths);
     }
     std::printf("%zu of %zu parameter sets differ from the x86-64 build (%zu on the picture, %zu on the "
-                "pseudo-random one)\n", Differing, Digests.size(), OnPicture, Differing - OnPicture);
+                "pseudo-random one), with the extended arithmetic %s\n", Differing, Digests.size(), OnPicture,
+                Differing - OnPicture, NativeExtended ? "of the x87" : "in integers");
     return Differing == 0 ? 0 : 1;
 }

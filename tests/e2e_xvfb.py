@@ -1,23 +1,32 @@
 #!/usr/bin/env python3
-"""Starts the real program on a virtual X server, works its track bars with real key presses,
-and checks screenshots of the window against values computed here from the picture file.
+"""Starts the real program on a virtual X server, works its track bars with real input, and checks
+screenshots of the window against values computed here from the picture file.
 
-usage: e2e_xvfb.py PROGRAM PICTURE.bmp SCREENSHOT_DIR [SCALE [keys|pointer]] [-- PROGRAM_ARGUMENTS...]
-       e2e_xvfb.py PROGRAM PICTURE.bmp SCREENSHOT_DIR session-end
-       e2e_xvfb.py PROGRAM PICTURE.bmp SCREENSHOT_DIR 1 same-as NATIVE_PROGRAM
+usage: e2e_xvfb.py keys          --program P --picture B --out DIR [--scale N] [-- PROGRAM_ARGUMENTS...]
+       e2e_xvfb.py pointer       --program P --picture B --out DIR [--scale N]
+       e2e_xvfb.py session-end   --program P --picture B --out DIR
+       e2e_xvfb.py same-as       --program P --picture B --out DIR --native NATIVE_PROGRAM
+       e2e_xvfb.py same-views-as --program P --picture B --out DIR --native NATIVE_PROGRAM
 
-With "same-as", NATIVE_PROGRAM (run directly, not in the emulator) is taken through key presses to
-states where the last bits of the arithmetic show (SAME_AS_STATES), then PROGRAM is taken through
-the same keys, and every screenshot of the window must match the native one pixel for pixel.
+keys: the track bars worked with real key presses, every state's screenshot checked.
 
-With "pointer" the track bars are worked with the mouse instead of the keys: clicks beside the thumb
-and on the tick marks, the wheel, drags (checked while the button is still down and after the
-release), a drag released outside the window, and a button held on the channel.
+pointer: the track bars worked with the mouse instead: clicks beside the thumb and on the tick
+marks, the wheel, drags (checked while the button is still down and after the release), a drag
+released outside the window, and a button held on the channel.
 
-With SCALE (QT_SCALE_FACTOR, a whole number), every pixel of the picture and of the preview must
+session-end: the session ending the program by each of its signals.
+
+same-as: NATIVE_PROGRAM (run directly, not in the emulator) is taken through key presses to states
+where the last bits of the arithmetic show (SAME_AS_STATES), then PROGRAM is taken through the same
+keys, and every screenshot of the window must match the native one pixel for pixel. same-views-as
+(the Windows program against the Linux one) compares only the two views, then a drag: the rest of
+the window is drawn in each system's own fonts and style.
+
+With --scale (QT_SCALE_FACTOR, a whole number), every pixel of the picture and of the preview must
 show as a SCALE x SCALE block of one colour. The program takes no command line: given arguments
 (say -reverse, -stylesheet, -platform), it must behave exactly as without them.
 """
+import argparse
 import os
 import signal
 import subprocess
@@ -29,16 +38,32 @@ from Xlib import X, display, protocol
 from e2e_common import (RED, Picture, Screenshot, end_program, outline_corners, outline_errors, program_command,
                         start_xvfb, verdict)
 
-ARGS = sys.argv[1:sys.argv.index("--")] if "--" in sys.argv else sys.argv[1:]
-PROGRAM_ARGUMENTS = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
-PROGRAM, PICTURE, OUT = ARGS[0:3]
-SESSION_END = len(ARGS) > 3 and ARGS[3] == "session-end"
-SCALE = int(ARGS[3]) if len(ARGS) > 3 and not SESSION_END else 1
-POINTER = len(ARGS) > 4 and ARGS[4] == "pointer"
-NATIVE = ARGS[5] if len(ARGS) > 5 and ARGS[4] in ("same-as", "same-views-as") else None
-# With "same-views-as" (the Windows program against the Linux one) only the two views are compared:
-# the rest of the window is drawn in each system's own fonts and style.
-VIEWS_ONLY = len(ARGS) > 4 and ARGS[4] == "same-views-as"
+def parse_arguments(argv):
+    """The mode and its options; whatever follows "--" is handed to the program."""
+    own, program_arguments = (argv[:argv.index("--")], argv[argv.index("--") + 1:]) if "--" in argv else (argv, [])
+    parser = argparse.ArgumentParser(description="The real program on a virtual X server, checked by screenshots.")
+    modes = parser.add_subparsers(dest="mode", required=True)
+    for mode in ("keys", "pointer", "session-end", "same-as", "same-views-as"):
+        sub = modes.add_parser(mode)
+        sub.add_argument("--program", required=True, help="the program under test")
+        sub.add_argument("--picture", required=True, help="the program's picture as a BMP file")
+        sub.add_argument("--out", required=True, help="the folder for the screenshots")
+        if mode in ("keys", "pointer"):
+            sub.add_argument("--scale", type=int, default=1, help="QT_SCALE_FACTOR, a whole number")
+        if mode.startswith("same"):
+            sub.add_argument("--native", required=True, help="the native program to compare with")
+    options = parser.parse_args(own)
+    options.program_arguments = program_arguments
+    return options
+
+
+OPTIONS = parse_arguments(sys.argv[1:])
+PROGRAM, PICTURE, OUT = OPTIONS.program, OPTIONS.picture, OPTIONS.out
+PROGRAM_ARGUMENTS = OPTIONS.program_arguments
+SCALE = getattr(OPTIONS, "scale", 1)
+NATIVE = getattr(OPTIONS, "native", None)
+# The Windows program against the Linux one: only the two views are compared.
+VIEWS_ONLY = OPTIONS.mode == "same-views-as"
 MAGENTA = (255, 0, 255)  # what a style sheet given on the command line would paint
 VIEW = (4, 20)       # the source view's place in the window
 PREVIEW = (404, 324)  # the preview's place in the window
@@ -485,7 +510,7 @@ def compare_drag(session, native):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    if SESSION_END:
+    if OPTIONS.mode == "session-end":
         return check_session_end()
     if NATIVE:
         return check_same_as_native()
@@ -498,7 +523,7 @@ def main():
             print(f"window size {session.size}, expected {558 * SCALE} x {504 * SCALE}")
             ok = False
         ok &= check_views(session, "1-start", (148, 208, 0, 10), 0)
-        if POINTER:
+        if OPTIONS.mode == "pointer":
             ok &= check_pointer(session)
         else:
             ok &= check_keys(session)

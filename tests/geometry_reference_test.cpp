@@ -8,7 +8,7 @@
 #include <string>
 
 #include "geometry/RotatePoints.h"
-#include "geometry/TrackBarValues.h"
+#include "tests/support/WindowTransformer.h"
 #include "tests/TestNames.h"
 #include "tests/support/ExtendedModel.h"
 #include "tests/support/GeometryModel.h"

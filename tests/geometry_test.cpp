@@ -6,6 +6,7 @@
 
 #include "geometry/PointEx.h"
 #include "geometry/RotatePoints.h"
+#include "geometry/TrackBarRoles.h"
 #include "tests/RecordingCanvas.h"
 
 #include "tests/TestNames.h"
@@ -31,14 +32,14 @@ struct TruncCase {
 
 void PrintTo(const TruncCase& C, std::ostream* Out) { *Out << C.Value << " -> " << C.Expected; }
 
-class TruncToInt32Test : public testing::TestWithParam<TruncCase> {};
+class TruncateCoordinateTest : public testing::TestWithParam<TruncCase> {};
 
-TEST_P(TruncToInt32Test, TruncatesTowardZeroOrGivesIndefinite)
+TEST_P(TruncateCoordinateTest, TruncatesTowardZeroOrGivesIndefinite)
 {
-    EXPECT_EQ(TruncToInt32(GetParam().Value), GetParam().Expected) << GetParam().Value;
+    EXPECT_EQ(TruncateCoordinate(GetParam().Value), GetParam().Expected) << GetParam().Value;
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, TruncToInt32Test,
+INSTANTIATE_TEST_SUITE_P(Values, TruncateCoordinateTest,
     testing::Values(TruncCase{2.9, 2}, TruncCase{-2.9, -2}, TruncCase{-0.5, 0}, TruncCase{0.75, 0},
                     TruncCase{-0.0, 0}, TruncCase{359.999999, 359}, TruncCase{-1.0, -1},
                     TruncCase{2147483647.9, 2147483647}, TruncCase{-2147483648.9, Indefinite},
@@ -294,5 +295,33 @@ TEST_F(RotatePointsTest, DrawUsesTheLastTransformAsItStands)
     ASSERT_EQ(Canvas.Calls.size(), 1u);
     EXPECT_EQ(Canvas.Calls[0].Points, (TPointArray{{5, 0}, {5, 64}, {69, 64}, {69, 0}}));
 }
+
+struct TValueTextCase {
+    const char* Name;
+    TParameter Parameter;
+    int Position;
+    const char* Separator;
+    const char* Expected;
+};
+
+class ValueTextTest : public testing::TestWithParam<TValueTextCase> {};
+
+TEST_P(ValueTextTest, IsTheDecimalPositionOrTheScaleInTheDescribedPattern)
+{
+    EXPECT_EQ(ValueText(GetParam().Parameter, GetParam().Position, GetParam().Separator), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, ValueTextTest, testing::Values(
+    TValueTextCase{"TranslationZero", TParameter::MoveX, 0, ".", "0"},
+    TValueTextCase{"TranslationStart", TParameter::MoveX, 148, ".", "148"},
+    TValueTextCase{"TranslationYEnd", TParameter::MoveY, 480, ",", "480"},
+    TValueTextCase{"AngleInDegrees", TParameter::Angle, 360, ".", "360"},
+    TValueTextCase{"ScaleLowest", TParameter::Scale, 1, ".", "0.10"},
+    TValueTextCase{"ScaleOne", TParameter::Scale, 10, ".", "1.00"},
+    TValueTextCase{"ScaleTwoAndAHalf", TParameter::Scale, 25, ".", "2.50"},
+    TValueTextCase{"ScaleHighest", TParameter::Scale, 100, ".", "10.00"},
+    TValueTextCase{"ScaleWithAComma", TParameter::Scale, 10, ",", "1,00"},
+    TValueTextCase{"ScaleZero", TParameter::Scale, 0, ".", "0.00"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace

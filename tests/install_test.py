@@ -137,8 +137,9 @@ def check_package(errors):
             errors.append(f"an {fields['Architecture']} package holds a program for: {machine}")
         with open(os.path.join(folder, "x.qss"), "w") as qss:
             qss.write("* { background: #FF00FF; color: #FF00FF; }\n")
-        e2e = subprocess.run([sys.executable, E2E, os.path.join(unpacked, "usr/bin/affine-demo"), PICTURE, OUT,
-                              "1", "--", "-reverse", "-stylesheet", qss.name, "-platform", "offscreen"],
+        e2e = subprocess.run([sys.executable, E2E, "keys", "--program", os.path.join(unpacked, "usr/bin/affine-demo"),
+                              "--picture", PICTURE, "--out", OUT,
+                              "--", "-reverse", "-stylesheet", qss.name, "-platform", "offscreen"],
                              timeout=600)
         if e2e.returncode != 0:
             errors.append("the packaged program, started with Qt's options, did not behave as without them")

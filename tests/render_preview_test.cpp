@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "resampling/RenderPreview.h"
-#include "geometry/TrackBarValues.h"
+#include "tests/support/WindowTransformer.h"
 #include "tests/support/TestRaster.h"
 #if AFFINE_HAVE_MPFR
 #include "tests/support/Mpfr.h"

@@ -75,8 +75,8 @@ TEST(SoftExtended, TruncationToInt32)
                  {std::numeric_limits<double>::infinity(), INT32_MIN}, {std::numeric_limits<double>::quiet_NaN(), INT32_MIN}};
     for (const auto& C : Cases)
         EXPECT_EQ(TSoftExtended(C.V).TruncToInt32(), C.Expected) << C.V;
-    EXPECT_EQ(TSoftExtended::FromInteger(-7).ToDouble(), -7.0);
-    EXPECT_EQ((TSoftExtended::FromInteger(22) / TSoftExtended::FromInteger(7)).TruncToInt32(), 3);
+    EXPECT_EQ((TSoftExtended(22.0) / TSoftExtended(7.0)).TruncToInt32(), 3);
+    EXPECT_EQ((TSoftExtended(-22.0) / TSoftExtended(7.0)).TruncToInt32(), -3);
 }
 
 // Long random chains, each step compared with the x87's.

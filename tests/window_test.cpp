@@ -18,7 +18,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "geometry/TrackBarValues.h"
+#include "tests/support/WindowTransformer.h"
 #include "resampling/RenderPreview.h"
 #include "tests/FormUnderTest.h"
 #include "tests/ScreenPixels.h"
@@ -183,12 +183,15 @@ struct TTrackBarSetting {
     int Min, Max, Position;
 };
 
+// The layout's track bars, and the table the handlers and the screen-reader names are built from.
 TEST_F(FormTest, TrackBarRangesPositionsAndSteps)
 {
     const TTrackBarSetting Settings[] = {
         {"TrackBar1", 0, 360, 148}, {"TrackBar2", 0, 480, 208},
         {"TrackBar3", 0, 360, 0},   {"TrackBar4", 1, 100, 10}};
-    for (const TTrackBarSetting& S : Settings) {
+    ASSERT_EQ(std::size(Settings), TrackBarRoles.size());
+    for (std::size_t I = 0; I < TrackBarRoles.size(); ++I) {
+        const TTrackBarSetting& S = Settings[I];
         SCOPED_TRACE(S.Name);
         auto* T = Form.findChild<QSlider*>(S.Name);
         ASSERT_NE(T, nullptr);
@@ -200,6 +203,14 @@ TEST_F(FormTest, TrackBarRangesPositionsAndSteps)
         EXPECT_EQ(T->tickInterval(), 10);
         EXPECT_EQ(T->singleStep(), 1);
         EXPECT_EQ(T->pageStep(), 10);
+
+        const TTrackBarRole& Role = TrackBarRoles[I];
+        EXPECT_STREQ(Role.TrackBar, S.Name);
+        EXPECT_EQ(Role.Minimum, S.Min);
+        EXPECT_EQ(Role.Maximum, S.Max);
+        EXPECT_EQ(Role.Start, S.Position);
+        for (const char* Label : {Role.ValueLabel, Role.Marker, Role.Heading})
+            EXPECT_TRUE(!Label || Form.findChild<QLabel*>(Label)) << Label;
     }
 }
 
@@ -624,7 +635,7 @@ TEST(EmbeddedPicture, IsTheCommittedEightBitGreyBmp)
         ASSERT_EQ(std::memcmp(Loaded.constScanLine(Y), Picture().constScanLine(Y), 360), 0) << "row " << Y;
 }
 
-struct TAccessibleTrackBar {
+struct TAccessibleSliderCase {
     const char* TrackBar;
     const char* Name;
     const char* Marker;  // the caption or marker label tied to it
@@ -633,9 +644,9 @@ struct TAccessibleTrackBar {
     double Step;         // what one key press adds to it
 };
 
-void PrintTo(const TAccessibleTrackBar& C, std::ostream* Out) { *Out << C.TrackBar; }
+void PrintTo(const TAccessibleSliderCase& C, std::ostream* Out) { *Out << C.TrackBar; }
 
-class AccessibleTrackBarTest : public FormTest, public testing::WithParamInterface<TAccessibleTrackBar> {};
+class AccessibleTrackBarTest : public FormTest, public testing::WithParamInterface<TAccessibleSliderCase> {};
 
 bool LabelledBy(QAccessibleInterface* Target, QWidget* Label)
 {
@@ -647,7 +658,7 @@ bool LabelledBy(QAccessibleInterface* Target, QWidget* Label)
 
 TEST_P(AccessibleTrackBarTest, IsANamedSliderLabelledByItsCaptionAndValue)
 {
-    const TAccessibleTrackBar& C = GetParam();
+    const TAccessibleSliderCase& C = GetParam();
     auto* TrackBar = Form.findChild<QSlider*>(C.TrackBar);
     QAccessibleInterface* Slider = QAccessible::queryAccessibleInterface(TrackBar);
     ASSERT_NE(Slider, nullptr);
@@ -675,10 +686,10 @@ TEST_P(AccessibleTrackBarTest, IsANamedSliderLabelledByItsCaptionAndValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, AccessibleTrackBarTest, testing::Values(
-    TAccessibleTrackBar{"TrackBar1", "平行移動 X", "Label4", "Label9", 148, 1},
-    TAccessibleTrackBar{"TrackBar2", "平行移動 Y", "Label5", "Label10", 208, 1},
-    TAccessibleTrackBar{"TrackBar3", "回転角度(度)", "Label6", "Label11", 0, 1},
-    TAccessibleTrackBar{"TrackBar4", "拡大率", "Label7", "Label12", 1.0, 0.1}),
+    TAccessibleSliderCase{"TrackBar1", "平行移動 X", "Label4", "Label9", 148, 1},
+    TAccessibleSliderCase{"TrackBar2", "平行移動 Y", "Label5", "Label10", 208, 1},
+    TAccessibleSliderCase{"TrackBar3", "回転角度(度)", "Label6", "Label11", 0, 1},
+    TAccessibleSliderCase{"TrackBar4", "拡大率", "Label7", "Label12", 1.0, 0.1}),
     [](const auto& Info) { return std::string(Info.param.TrackBar); });
 
 TEST_F(FormTest, ViewsAreGraphicsNamedByTheirLabels)
@@ -725,19 +736,6 @@ TEST_F(FormTest, ShrunkValueLabelLeavesNoTextBehind)
         for (int X = Label.x() + Label.fontMetrics().horizontalAdvance("0") + 2; X <= Wide.right(); ++X)
             Stale += Shown.pixel(QPoint(X, Y) * Scale) != Background;
     EXPECT_EQ(Stale, 0);
-}
-
-TEST(LabelTexts, DecimalAndScalePattern)
-{
-    EXPECT_EQ(DecimalCaption(0), "0");
-    EXPECT_EQ(DecimalCaption(148), "148");
-    EXPECT_EQ(DecimalCaption(360), "360");
-    EXPECT_EQ(ScaleCaption(1, "."), "0.10");
-    EXPECT_EQ(ScaleCaption(10, "."), "1.00");
-    EXPECT_EQ(ScaleCaption(25, "."), "2.50");
-    EXPECT_EQ(ScaleCaption(100, "."), "10.00");
-    EXPECT_EQ(ScaleCaption(10, ","), "1,00");
-    EXPECT_EQ(ScaleCaption(0, "."), "0.00");
 }
 
 TEST(FormDestroy, ReleasesTheOwnedObjects)

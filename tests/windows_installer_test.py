@@ -87,7 +87,7 @@ def main():
             errors.append("the uninstaller is not listed among the system's programs")
 
         program = os.path.join(installed, "bin", "affine-demo.exe")
-        e2e = subprocess.run([sys.executable, E2E, program, PICTURE, OUT, "1", "keys"], timeout=600)
+        e2e = subprocess.run([sys.executable, E2E, "keys", "--program", program, "--picture", PICTURE, "--out", OUT], timeout=600)
         if e2e.returncode != 0:
             errors.append("the installed program did not show what it should")
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "PaintBox.h"
+#include "geometry/TrackBarRoles.h"
 #include "TrackBar.h"
 
 namespace Affine {
@@ -88,16 +89,17 @@ void DescribeForScreenReaders(QWidget& Form)
     const auto Label = [&](const char* Name) { return Form.findChild<QLabel*>(QLatin1String(Name)); };
     const auto Bar = [&](const char* Name) { return Form.findChild<TTrackBar*>(QLatin1String(Name)); };
     const auto Box = [&](const char* Name) { return Form.findChild<TPaintBox*>(QLatin1String(Name)); };
-    const QString Translation = Label("Label3")->text() + QLatin1Char(' ');
-    Bar("TrackBar1")->setAccessibleName(Translation + Label("Label4")->text());
-    Bar("TrackBar2")->setAccessibleName(Translation + Label("Label5")->text());
-    Bar("TrackBar3")->setAccessibleName(Label("Label6")->text());
-    Bar("TrackBar4")->setAccessibleName(Label("Label7")->text());
-    Tie(Bar("TrackBar1"), Label("Label4"), Label("Label9"));
-    Tie(Bar("TrackBar2"), Label("Label5"), Label("Label10"));
-    Tie(Bar("TrackBar3"), Label("Label6"), Label("Label11"));
-    Tie(Bar("TrackBar4"), Label("Label7"), Label("Label12"));
-    Bar("TrackBar4")->PositionsPerUnit = 10;  // the label shows the scale, tenths of a position
+    // A track bar is named by its caption (the heading over it first, where it has one), and reads
+    // as the label that shows its value.
+    for (const TTrackBarRole& Role : TrackBarRoles) {
+        TTrackBar* TrackBar = Bar(Role.TrackBar);
+        QString Name = Label(Role.Marker)->text();
+        if (Role.Heading)
+            Name = Label(Role.Heading)->text() + QLatin1Char(' ') + Name;
+        TrackBar->setAccessibleName(Name);
+        Tie(TrackBar, Label(Role.Marker), Label(Role.ValueLabel));
+        TrackBar->PositionsPerUnit = Role.PositionsPerUnit;
+    }
 
     TPaintBox* Source = Box("PaintBox2");
     Source->setAccessibleName(Label("Label1")->text());

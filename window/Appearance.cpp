@@ -4,8 +4,6 @@
 #include <QLabel>
 #include <QLocale>
 
-#include <cstdlib>
-
 namespace Affine {
 
 namespace {
@@ -25,14 +23,9 @@ void UsePixelFontSize(QWidget& Widget)
 
 QString DecimalSeparator() { return QLocale::system().decimalPoint(); }
 
-QString DecimalCaption(int Position) { return QString::number(Position); }
-
-QString ScaleCaption(int Position, const QString& Separator)
+QString ValueCaption(TParameter Parameter, int Position)
 {
-    // The quotient has one decimal place, so its text follows from the integer alone.
-    const int Magnitude = std::abs(Position);
-    return (Position < 0 ? QStringLiteral("-") : QString()) + QString::number(Magnitude / 10) + Separator +
-           QString::number(Magnitude % 10) + QLatin1Char('0');
+    return QString::fromStdString(ValueText(Parameter, Position, DecimalSeparator().toStdString()));
 }
 
 void SetCaption(QLabel& Label, const QString& Text)

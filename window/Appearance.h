@@ -6,6 +6,8 @@
 #include <QRgb>
 #include <QString>
 
+#include "geometry/TrackBarRoles.h"
+
 class QLabel;
 class QWidget;
 
@@ -13,11 +15,8 @@ namespace Affine {
 
 // The user's decimal separator, from the system locale.
 QString DecimalSeparator();
-// A position as its label shows it: in decimal, without grouping.
-QString DecimalCaption(int Position);
-// Tenths as the scale's label shows them: position / 10 with at least one digit before the
-// separator and exactly two after it (0.10, 10.00).
-QString ScaleCaption(int Position, const QString& Separator);
+// The value of a track bar at Position as its label shows it (ValueText), with the user's separator.
+QString ValueCaption(TParameter Parameter, int Position);
 // A label sizes its width to its text, growing to the right of its fixed left edge.
 void SetCaption(QLabel& Label, const QString& Text);
 

@@ -13,6 +13,7 @@
 #include "HandlerFaults.h"
 #include "PainterCanvas.h"
 #include "QtRaster.h"
+#include "TrackBar.h"
 #include "resampling/RenderPreview.h"
 
 namespace Affine {
@@ -57,6 +58,9 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), ui(std::make_unique<Ui::TForm
     // Before any widget exists: a widget's accessible interface is made once, at its first event.
     InstallAccessibleInterfaces();
     ui->setupUi(this);
+    for (std::size_t I = 0; I < TrackBarRoles.size(); ++I)
+        FTrackBars[I] = {&TrackBarRoles[I], findChild<TTrackBar*>(QLatin1String(TrackBarRoles[I].TrackBar)),
+                         findChild<QLabel*>(QLatin1String(TrackBarRoles[I].ValueLabel))};
     UsePixelFontSizes(*this);
     // The explanation keeps its width and takes the height of its lines as the face wraps them.
     ui->Label8->resize(ui->Label8->width(), ui->Label8->heightForWidth(ui->Label8->width()));
@@ -81,13 +85,8 @@ void TForm1::BindEvents()
 {
     ui->PaintBox1->OnPaint = [this](QObject* Sender) { PaintBox1Paint(Sender); };
     ui->PaintBox2->OnPaint = [this](QObject* Sender) { PaintBox2Paint(Sender); };
-    for (TTrackBar* TrackBar : {ui->TrackBar1, ui->TrackBar2, ui->TrackBar3, ui->TrackBar4})
-        TrackBar->OnChange = [this](QObject* Sender) { RunHandler([&] { TrackBar1Change(Sender); }); };
-}
-
-TTrackBarPositions TForm1::Positions() const
-{
-    return {ui->TrackBar1->value(), ui->TrackBar2->value(), ui->TrackBar3->value(), ui->TrackBar4->value()};
+    for (const TTrackBarBinding& T : FTrackBars)
+        T.Bar->OnChange = [this](QObject* Sender) { RunHandler([&] { TrackBar1Change(Sender); }); };
 }
 
 void TForm1::FormCreate(QObject*)
@@ -102,12 +101,11 @@ void TForm1::FormCreate(QObject*)
 
     FRotatePoints = std::make_unique<TRotatePoints>();
     FRotatePoints->SetRect({0, 0, ui->PaintBox1->width(), ui->PaintBox1->height()});
-    const TTrackBarPositions P = Positions();
-    SetParameters(*FRotatePoints, P);
-    SetCaption(*ui->Label9, DecimalCaption(P.MoveX));
-    SetCaption(*ui->Label10, DecimalCaption(P.MoveY));
-    SetCaption(*ui->Label11, DecimalCaption(P.Degrees));
-    SetCaption(*ui->Label12, ScaleCaption(P.Tenths, DecimalSeparator()));
+    // The four parameters first (FMoveX, FMoveY, FAngle, FScale), then the four value labels.
+    for (const TTrackBarBinding& T : FTrackBars)
+        WriteParameter(*FRotatePoints, T.Role->Parameter, T.Bar->value());
+    for (const TTrackBarBinding& T : FTrackBars)
+        SetCaption(*T.Value, ValueCaption(T.Role->Parameter, T.Bar->value()));
 }
 
 void TForm1::FormDestroy(QObject*)
@@ -122,31 +120,23 @@ void TForm1::TrackBar1Change(QObject* Sender)
     Fault("TrackBar1Change");
     if (!FRotatePoints)  // the create handler failed before making it
         throw std::runtime_error("The transformer was not created.");
-    // The label shows its new text at the window's next paint, as the thumb does; the repaint below
-    // paints the two views alone.
+    // The label shows its new text at the window's next paint, as the thumb does: its paint waits
+    // until the repaint below has painted the two views alone.
     QLabel* Changed = nullptr;
     const auto ShowLabelLater = qScopeGuard([&] {
         if (Changed)
             Changed->setUpdatesEnabled(true);  // schedules its paint
     });
-    const auto Caption = [&](QLabel* Label, const QString& Text) {
-        Changed = Label;
-        Label->setUpdatesEnabled(false);
-        SetCaption(*Label, Text);
-    };
-    // The first track bar that is the sender writes its parameter, then its label.
-    if (Sender == ui->TrackBar1) {
-        FRotatePoints->FMoveX = ui->TrackBar1->value();
-        Caption(ui->Label9, DecimalCaption(ui->TrackBar1->value()));
-    } else if (Sender == ui->TrackBar2) {
-        FRotatePoints->FMoveY = ui->TrackBar2->value();
-        Caption(ui->Label10, DecimalCaption(ui->TrackBar2->value()));
-    } else if (Sender == ui->TrackBar3) {
-        FRotatePoints->FAngle = AngleFromPosition(ui->TrackBar3->value());
-        Caption(ui->Label11, DecimalCaption(ui->TrackBar3->value()));
-    } else if (Sender == ui->TrackBar4) {
-        FRotatePoints->FScale = ScaleFromPosition(ui->TrackBar4->value());
-        Caption(ui->Label12, ScaleCaption(ui->TrackBar4->value(), DecimalSeparator()));
+    // The first track bar that is the sender (TrackBar1 to TrackBar4, in that order) writes its
+    // parameter, then its label.
+    for (const TTrackBarBinding& T : FTrackBars) {
+        if (Sender != T.Bar)
+            continue;
+        WriteParameter(*FRotatePoints, T.Role->Parameter, T.Bar->value());
+        Changed = T.Value;
+        Changed->setUpdatesEnabled(false);
+        SetCaption(*Changed, ValueCaption(T.Role->Parameter, T.Bar->value()));
+        break;
     }
     ui->PaintBox2->Repaint(OutlineChange());
 }
@@ -161,9 +151,9 @@ QRect TForm1::OutlineChange() const
         return {};
     // The view's paint has set the centre, which never moves again, so the outline it will draw
     // is the transformation of the points as they stand.
+    TPointExArray Results;
     TPointArray Next;
-    for (const TPointEx& P : FRotatePoints->Points())
-        Next.push_back(PointExToPoint(FRotatePoints->TransformPoint(P)));
+    FRotatePoints->TransformInto(Results, Next);
     return FShownOutline | Bounds(Next);
 }
 

@@ -6,9 +6,12 @@
 #include <QRect>
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 #include "geometry/TrackBarValues.h"
+
+class QLabel;
 
 namespace Ui {
 class TForm1;
@@ -17,6 +20,7 @@ class TForm1;
 namespace Affine {
 
 class TPaintBox;
+class TTrackBar;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -44,11 +48,18 @@ public:
     const TRotatePoints* RotatePoints() const { return FRotatePoints.get(); }
 
 private:
+    // A track bar of the layout with its role and the label that shows its value.
+    struct TTrackBarBinding {
+        const TTrackBarRole* Role;
+        TTrackBar* Bar;
+        QLabel* Value;
+    };
+
     void BindEvents();
-    TTrackBarPositions Positions() const;
     QRect OutlineChange() const;
 
     std::unique_ptr<Ui::TForm1> ui;
+    std::array<TTrackBarBinding, TrackBarRoles.size()> FTrackBars;  // in the order of TrackBarRoles
     std::unique_ptr<QImage> FPreviewBitmap;
     std::unique_ptr<QImage> FViewBitmap;
     std::unique_ptr<TRotatePoints> FRotatePoints;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
+namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 
 namespace {
 
@@ -44,4 +44,4 @@ void PlainRenderPreview(const TRotatePoints& Transformer, const TConstGreyRaster
         }
 }
 
-}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE
+} }  // namespace Affine::AFFINE_EXTENDED_NAMESPACE

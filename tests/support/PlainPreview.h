@@ -8,9 +8,9 @@
 #include "geometry/RotatePoints.h"
 #include "resampling/GreyRaster.h"
 
-namespace Affine::inline AFFINE_EXTENDED_NAMESPACE {
+namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 
 void PlainRenderPreview(const TRotatePoints& Transformer, const TConstGreyRaster& Source,
                         const TRect& Bounds, const TGreyRaster& Target, int Width, int Height);
 
-}  // namespace Affine::inline AFFINE_EXTENDED_NAMESPACE
+} }  // namespace Affine::AFFINE_EXTENDED_NAMESPACE

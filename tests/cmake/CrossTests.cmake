@@ -1,0 +1,52 @@
+# A cross build's own tests: the emulated program against the native one (AFFINE_NATIVE_PROGRAM, the
+# x86-64 build's), and on Windows the Wine server every test runs in and the installer.
+if(NOT emulated)
+  return()
+endif()
+
+if(AFFINE_WINESERVER)
+  # One persistent wine server for the run, with the prefix's own services started by it: a test
+  # that starts while the last one's server is shutting down would lose its connection, and
+  # services started by a test would hold its output open. They run in the background, so they
+  # must not hold CTest's output pipes either.
+  add_test(NAME wine_server_start
+    COMMAND /bin/sh -c "exec </dev/null >/dev/null 2>&1; \"$1\" --persistent && shift && \"$@\" wineboot"
+            sh ${AFFINE_WINESERVER} ${CMAKE_CROSSCOMPILING_EMULATOR})
+  add_test(NAME wine_server_stop COMMAND ${AFFINE_WINESERVER} --kill)
+  set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine LABELS core)
+  set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine LABELS core)
+  set(emulator_fixture FIXTURES_REQUIRED wine)
+endif()
+if(NOT AFFINE_GUI)
+  return()
+endif()
+set(e2e ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/e2e_xvfb.py)
+
+if(WIN32)
+  # The Windows program under Wine on a virtual X server, each test in a Wine prefix of its own:
+  # driven by real keys and a pointer drag, its views pixel for pixel those of the Linux program
+  # at every state; its title, icon and exit code.
+  set(wine_env ${emulator_env} "WINEDLLOVERRIDES=mscoree,mshtml=")
+  if(AFFINE_NATIVE_PROGRAM)
+    add_test(NAME e2e_wine_same_views_as_linux
+      COMMAND ${e2e} same-views-as --program $<TARGET_FILE:affine-demo> --picture ${picture}
+              --out ${CMAKE_CURRENT_BINARY_DIR}/e2e_wine_same_views_as_linux --native ${AFFINE_NATIVE_PROGRAM})
+    set_tests_properties(e2e_wine_same_views_as_linux PROPERTIES LABELS e2e TIMEOUT 600 RUN_SERIAL TRUE
+      ENVIRONMENT "${wine_env};WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine-e2e")
+  endif()
+  # The installer and the zip, as a Windows user meets them.
+  add_test(NAME windows_installer
+    COMMAND ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/windows_installer_test.py ${PROJECT_BINARY_DIR}
+            ${picture} ${CMAKE_CURRENT_BINARY_DIR}/windows_installer)
+  # One Wine program on screen at a time: each of these waits for its own window to appear.
+  set_tests_properties(windows_installer PROPERTIES LABELS "e2e;install" TIMEOUT 600 RUN_SERIAL TRUE
+    ENVIRONMENT "${wine_env};WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine-installer")
+elseif(AFFINE_NATIVE_PROGRAM)
+  # The emulated program against the native one, state by state after the same key presses: the
+  # same pixels.
+  add_test(NAME e2e_same_pixels_as_native
+    COMMAND ${e2e} same-as --program $<TARGET_FILE:affine-demo> --picture ${picture}
+            --out ${CMAKE_CURRENT_BINARY_DIR}/e2e_same_pixels_as_native --native ${AFFINE_NATIVE_PROGRAM})
+  set_tests_properties(e2e_same_pixels_as_native PROPERTIES LABELS e2e TIMEOUT 600
+    ENVIRONMENT "${e2e_env}")
+endif()

@@ -1,0 +1,60 @@
+# e2e: the real program on a virtual X server and on a headless Wayland compositor, driven by real
+# input and checked by screenshots; read through a private accessibility bus; installed and packaged.
+# Not for Windows, whose program is tested under Wine (CrossTests.cmake).
+if(WIN32)
+  return()
+endif()
+set(e2e ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/e2e_xvfb.py)
+
+# Driven by key presses, closed as a window manager would, with exit code 0 (and, in a sanitizer
+# build, no leak); at twice the scale too, where each pixel must show as a 2 x 2 block of its own
+# colour. With the mouse too: clicks beside the thumb and on the tick marks, the wheel, drags checked
+# while the button is down, a drag released outside the window, a button held on the ticks.
+# Screenshots land in the build's tests/<test name>/.
+foreach(scale 1 2)
+  foreach(input keys pointer)
+    set(name e2e_xvfb)
+    if(input STREQUAL "pointer")
+      string(APPEND name _pointer)
+    endif()
+    if(scale GREATER 1)
+      string(APPEND name _scale${scale})
+    endif()
+    add_test(NAME ${name} COMMAND ${e2e} ${input} --program $<TARGET_FILE:affine-demo> --picture ${picture}
+                                  --out ${CMAKE_CURRENT_BINARY_DIR}/${name} --scale ${scale})
+    set_tests_properties(${name} PROPERTIES LABELS e2e TIMEOUT 300 ENVIRONMENT "${e2e_env}")
+  endforeach()
+endforeach()
+
+# The session ending the program by each of its signals.
+add_test(NAME e2e_session_end COMMAND ${e2e} session-end --program $<TARGET_FILE:affine-demo> --picture ${picture}
+                                      --out ${CMAKE_CURRENT_BINARY_DIR}/e2e_session_end)
+set_tests_properties(e2e_session_end PROPERTIES LABELS e2e TIMEOUT 300 ENVIRONMENT "${e2e_env}")
+
+# What a screen reader reads, through a private accessibility bus, before and after real keys.
+find_program(DBUS_RUN_SESSION dbus-run-session REQUIRED)
+add_test(NAME e2e_atspi
+  COMMAND ${DBUS_RUN_SESSION} -- ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/atspi_test.py $<TARGET_FILE:affine-demo>)
+set_tests_properties(e2e_atspi PROPERTIES LABELS e2e TIMEOUT 300 ENVIRONMENT "${e2e_env}")
+
+# Natively on Wayland, on a headless weston: at output scale 1 and 2, and scaled by Qt itself.
+# (Not emulated: X11 covers the emulated program.)
+if(NOT emulated)
+  foreach(scales "1" "2" "1;2")
+    string(REPLACE ";" "_qt" name "wayland_scale${scales}")
+    add_test(NAME ${name}
+      COMMAND ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/wayland_smoke.py $<TARGET_FILE:affine-demo>
+              $<TARGET_FILE:window_tests> ${picture} ${CMAKE_CURRENT_BINARY_DIR}/${name} ${scales})
+    set_tests_properties(${name} PROPERTIES LABELS "e2e;wayland" TIMEOUT 300 ENVIRONMENT "${sanitizer_env}")
+  endforeach()
+endif()
+
+# Installed and packaged as a desktop program; the packaged program ignores Qt's own options.
+add_test(NAME install_and_package
+  COMMAND ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/install_test.py ${PROJECT_BINARY_DIR}
+          ${CMAKE_CURRENT_SOURCE_DIR}/e2e_xvfb.py ${picture} ${CMAKE_CURRENT_BINARY_DIR}/install_and_package)
+set(install_env ${e2e_env})
+if(AFFINE_SANITIZE)
+  list(APPEND install_env AFFINE_SANITIZED=1)
+endif()
+set_tests_properties(install_and_package PROPERTIES LABELS "e2e;install" TIMEOUT 600 ENVIRONMENT "${install_env}")
