@@ -30,6 +30,10 @@
 
 using namespace Affine;
 
+namespace Affine::Testing {
+extern double ExpectedScale;  // window_main.cpp
+}
+
 namespace {
 
 // The committed picture file, read by Qt: 8 bits a pixel, row 0 at the top.
@@ -90,6 +94,15 @@ const TComponent Components[] = {
     {"TrackBar4", "Affine::TTrackBar", 400, 216, 150, 17, nullptr, false},
 };
 
+// Every run of these tests is told the scale it was set up for (window_main.cpp); a run whose
+// environment went missing would otherwise repeat scale 1 unnoticed.
+TEST_F(FormTest, RunsAtTheScaleItWasSetUpFor)
+{
+    if (Testing::ExpectedScale == 0)
+        GTEST_SKIP() << "started without --expected-scale";
+    EXPECT_NEAR(Form.devicePixelRatioF(), Testing::ExpectedScale, 1e-3);  // Qt keeps the factor in 16 bits
+}
+
 TEST_F(FormTest, WindowSettings)
 {
     EXPECT_EQ(Form.objectName(), "Form1");
@@ -145,6 +158,15 @@ TEST_F(FormTest, CaptionsHaveGlyphsInTheirFaces)
         const QFontMetrics Metrics(Label->font());
         for (const uint Ch : Label->text().toUcs4())
             EXPECT_TRUE(Metrics.inFontUcs4(Ch)) << Label->objectName().toStdString() << " U+" << std::hex << Ch;
+    }
+    // The faces themselves, not glyphs a merging engine borrows from other fonts: the layout's, or
+    // the substitutes that share their metrics.
+    const QStringList Japanese = QStringList{QStringLiteral("ＭＳ ゴシック")} + QFont::substitutes(QStringLiteral("ＭＳ ゴシック"));
+    const QStringList Latin = QStringList{QStringLiteral("Arial")} + QFont::substitutes(QStringLiteral("Arial"));
+    for (QLabel* Label : Form.findChildren<QLabel*>()) {
+        const bool IsJapanese = Label->font().family() == QStringLiteral("ＭＳ ゴシック");
+        EXPECT_TRUE((IsJapanese ? Japanese : Latin).contains(QFontInfo(Label->font()).family(), Qt::CaseInsensitive))
+            << Label->objectName().toStdString() << " shows in " << QFontInfo(Label->font()).family().toStdString();
     }
     // Each line of the explanation fits its 144 pixels: three lines of 12 pixels.
     const QRect Wrapped = QFontMetrics(Form.Label8->font())
@@ -271,10 +293,14 @@ TEST(FormCreate, CentreIsUnsetUntilTheSourceViewPaints)
 TEST_F(FormTest, Label12UsesTheRegionalDecimalSeparator)
 {
     const QByteArray Expected = qgetenv("EXPECTED_DECIMAL_SEPARATOR");
-    const QString Shown = "1" + (Expected.isEmpty() ? QString(".") : QString(Expected)) + "00";
-    EXPECT_EQ(Form.Label12->text(), Shown);
+    const QString Separator = Expected.isEmpty() ? QString(".") : QString(Expected);
+    EXPECT_EQ(Form.Label12->text(), "1" + Separator + "00");
     // A screen reader reads the same words.
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(Form.TrackBar4)->text(QAccessible::Value), Shown);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Form.TrackBar4)->text(QAccessible::Value), "1" + Separator + "00");
+    // And after a change, which the change handler formats.
+    Form.TrackBar4->setValue(25);
+    EXPECT_EQ(Form.Label12->text(), "2" + Separator + "50");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Form.TrackBar4)->text(QAccessible::Value), "2" + Separator + "50");
 }
 
 struct TChange {

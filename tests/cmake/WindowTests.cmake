@@ -14,15 +14,22 @@ if(WIN32)  # Qt is static there: the headless platform is linked in
 endif()
 
 # Unscaled; at a fractional scale whose nearest pixels do not line up with the views' (1.33); at 2,
-# the usual high-density screen; at 3, a whole scale that takes the general pixel copy.
-discover_tests(window_tests "" window ${headless})
+# the usual high-density screen; at 3, a whole scale that takes the general pixel copy. Each run is
+# told on its command line the scale its environment sets, and checks that the window has it.
+discover_tests(window_tests "" window ${headless} ARGS --expected-scale=1)
 set(window_scales 1.33 2 3)
 if(emulated)
   set(window_scales 2)
 endif()
 foreach(scale ${window_scales})
-  discover_tests(window_tests "/scale${scale}" window ${headless} QT_SCALE_FACTOR=${scale})
+  discover_tests(window_tests "/scale${scale}" window ${headless} QT_SCALE_FACTOR=${scale} ARGS --expected-scale=${scale})
 endforeach()
+# At a logical density of 144 dpi (Qt's own scaling off, so that fonts meet that density): the
+# layout's 9-point fonts must still be 12 pixels, as drawn at 96 dpi.
+if(NOT emulated)
+  discover_tests(window_tests "/font_dpi144" window ${headless} QT_FONT_DPI=144 QT_ENABLE_HIGHDPI_SCALING=0
+    ARGS --expected-scale=1)
+endif()
 discover_tests(handler_error_tests "" window ${headless})
 
 # The same window under a comma locale: the scale label follows the user's separator. A filter
