@@ -22,6 +22,8 @@ namespace {
 struct TErrorBox {
     QString Title, Text;
     QMessageBox::Icon Icon;
+    const QWidget* Parent;  // the window it belongs to, which it stays in front of
+    Qt::WindowModality Modality;
 };
 
 // Watches for error boxes from its construction on: reads each and closes it.
@@ -34,7 +36,8 @@ public:
                 auto* Open = qobject_cast<QMessageBox*>(Top);
                 if (!Open || !Open->isVisible())
                     continue;
-                Seen.push_back({Open->windowTitle(), Open->text(), Open->icon()});
+                Seen.push_back({Open->windowTitle(), Open->text(), Open->icon(), Open->parentWidget(),
+                                Open->windowModality()});
                 Open->done(QMessageBox::Ok);
             }
         });
@@ -111,6 +114,18 @@ TEST_F(HandlerErrorTest, ChangeHandlerErrorIsShownAndTheProgramGoesOn)
     EXPECT_TRUE(Boxes.Await(1));
 }
 
+// The user has gone to another program when the error comes: the box still belongs to the window.
+TEST_F(HandlerErrorTest, BoxBelongsToTheWindowWhenItIsNotActive)
+{
+    QApplication::setActiveWindow(nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    FailIn("TrackBar1Change", "Out of system resources.");
+    Form.TrackBar1->setValue(200);
+    ASSERT_TRUE(Boxes.Await(1));
+    EXPECT_EQ(Boxes.Seen[0].Parent, &Form);
+    EXPECT_NE(Boxes.Seen[0].Modality, Qt::NonModal);
+}
+
 // An object whose events raise an error outside any of the window's handlers.
 class TThrowingObject : public QObject {
 public:
@@ -118,7 +133,8 @@ public:
 };
 
 // Each kind of error, wherever it is caught, in the same box: the application's name as its
-// title, the error's message (or a stand-in where it has none) and the error icon.
+// title, the error's message (or a stand-in where it has none) and the error icon; modal to the
+// window, in front of it.
 struct TErrorCase {
     const char* Name;
     std::function<void(TFormUnderTest&)> Raise;
@@ -136,6 +152,8 @@ TEST_P(ErrorBoxTest, ShowsTheMessageUnderTheApplicationsNameWithTheErrorIcon)
     EXPECT_EQ(Boxes.Seen[0].Title, "AffineDemo");
     EXPECT_EQ(Boxes.Seen[0].Text, GetParam().Text);
     EXPECT_EQ(Boxes.Seen[0].Icon, QMessageBox::Critical);
+    EXPECT_EQ(Boxes.Seen[0].Parent, &Form);
+    EXPECT_NE(Boxes.Seen[0].Modality, Qt::NonModal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, ErrorBoxTest, testing::Values(
@@ -143,6 +161,10 @@ INSTANTIATE_TEST_SUITE_P(Errors, ErrorBoxTest, testing::Values(
         FailIn("TrackBar1Change", "Out of system resources.");
         Form.TrackBar1->setValue(150);
     }, "Out of system resources."},
+    TErrorCase{"JapaneseMessageInAHandler", [](TFormUnderTest& Form) {
+        FailIn("TrackBar1Change", "システム リソースが不足しています。");  // UTF-8, as what() holds it
+        Form.TrackBar1->setValue(150);
+    }, "システム リソースが不足しています。"},
     TErrorCase{"OtherExceptionInAHandler", [](TFormUnderTest& Form) {
         FailIn("PaintBox1Paint", [] { throw 1332; });
         Form.TrackBar2->setValue(150);

@@ -23,6 +23,18 @@ QString MessageOf(std::exception_ptr Error)
     }
 }
 
+// The window the box belongs to: the active one, or, where none is active (the user is in another
+// program), the program's shown window, so that the box is never left free behind it.
+QWidget* OwnerWindow()
+{
+    if (QWidget* Active = QApplication::activeWindow())
+        return Active;
+    for (QWidget* Top : QApplication::topLevelWidgets())
+        if (Top->isVisible() && Top->isWindow() && !qobject_cast<QMessageBox*>(Top))
+            return Top;
+    return nullptr;
+}
+
 }  // namespace
 
 void ReportException(std::exception_ptr Error)
@@ -31,7 +43,7 @@ void ReportException(std::exception_ptr Error)
     const QString Message = MessageOf(Error);
     // Queued, so that a box never opens a nested event loop inside a paint.
     QMetaObject::invokeMethod(
-        qApp, [Title, Message] { QMessageBox::critical(QApplication::activeWindow(), Title, Message); },
+        qApp, [Title, Message] { QMessageBox::critical(OwnerWindow(), Title, Message); },
         Qt::QueuedConnection);
 }
 
