@@ -26,8 +26,13 @@ mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
 # The registry the system's own lists come from, for the source of the same release.
 uri=$(apt-get indextargets --format '$(REPO_URI)' 'Created-By: Packages' 'Origin: Debian' | grep -v security | head -n 1)
 suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
-echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] ${uri:-http://deb.debian.org/debian/} $suite main" \
-  > "$work/apt/sources.list"
+if [[ -z $uri ]]; then
+  echo "Qt for Windows: apt knows no Debian archive to take qt6-base's source from." >&2
+  echo "  Configure this release's Debian archive (suite $suite, component main) in /etc/apt/sources.list" >&2
+  echo "  or /etc/apt/sources.list.d/, run 'apt-get update', and run this script again." >&2
+  exit 1
+fi
+echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $suite main" > "$work/apt/sources.list"
 apt=(-o "Dir::Etc::SourceList=$work/apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
      -o "Dir::State::Lists=$work/apt/lists" -o "Dir::Cache=$work/apt/cache" -o APT::Sandbox::User=root)
 echo "Qt for Windows: fetching the source of qt6-base $version"
