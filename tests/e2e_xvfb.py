@@ -354,6 +354,9 @@ def check_keys(session):
     ok &= check_views(session, "3-rotated-scaled", (151, 218, 30, 15), 1)  # 30 degrees, 1.50
     session.keys("shift+Tab", "shift+Tab", "shift+Tab", "End", "Tab", "End")  # X 360, Y 480
     ok &= check_views(session, "4-outside", (360, 480, 30, 15), 1)
+    # Back in the decreasing direction: Page Down (Next), Down and Left.
+    session.keys(*["Next"] * 10, "Down", "shift+Tab", *["Next"] * 10, "Left", "Left")  # Y 379, X 258
+    ok &= check_views(session, "5-back-inside", (258, 379, 30, 15), 1)
     return ok
 
 
