@@ -113,6 +113,23 @@ class Session:
     def screenshot(self, name):
         return self.capture(name).pixel
 
+    def icons(self):
+        """The icons the window hands the window manager for its caption bar (_NET_WM_ICON): a
+        dictionary from (width, height) to rows of ARGB values."""
+        conn = display.Display(self.env["DISPLAY"])
+        try:
+            window = conn.create_resource_object("window", int(self.window))
+            prop = window.get_full_property(conn.intern_atom("_NET_WM_ICON"), X.AnyPropertyType)
+        finally:
+            conn.close()
+        values, icons = list(prop.value) if prop else [], {}
+        while len(values) >= 2:
+            width, height = values[0], values[1]
+            pixels = values[2:2 + width * height]
+            icons[(width, height)] = [pixels[y * width:(y + 1) * width] for y in range(height)]
+            values = values[2 + width * height:]
+        return icons
+
     def close(self):
         """Asks the window to close as a window manager would, and returns the exit code."""
         conn = display.Display(self.env["DISPLAY"])
@@ -133,6 +150,31 @@ class Session:
             self.program.wait()
         self.xvfb.terminate()
         self.xvfb.wait()
+
+
+def program_icon():
+    """The program's own icon, app/icon.xpm, as rows of opaque ARGB values."""
+    with open(os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "app", "icon.xpm")) as xpm:
+        strings = [line.split('"')[1] for line in xpm if line.startswith('"')]
+    width, height, colours, chars = map(int, strings[0].split())
+    table = {}
+    for entry in strings[1:1 + colours]:
+        key, rest = entry[:chars], entry[chars:].split()
+        table[key] = 0xFF000000 | int(rest[rest.index("c") + 1].lstrip("#"), 16)
+    rows = strings[1 + colours:1 + colours + height]
+    return [[table[row[x * chars:(x + 1) * chars]] for x in range(width)] for row in rows]
+
+
+def check_icon(session):
+    """The caption bar's icon is the program's own, at its own size."""
+    expected = program_icon()
+    icons = session.icons()
+    got = icons.get((len(expected[0]), len(expected)))
+    if got != expected:
+        print(f"caption icon: _NET_WM_ICON holds {sorted(icons)} without the program's 32 x 32 icon"
+              if got is None else "caption icon: the 32 x 32 icon is not the program's")
+        return False
+    return True
 
 
 def check_views(session, name, params, tolerance):
@@ -526,6 +568,8 @@ def main():
             print(f"window size {session.size}, expected {558 * SCALE} x {504 * SCALE}")
             ok = False
         ok &= check_views(session, "1-start", (148, 208, 0, 10), 0)
+        if not PROGRAM.lower().endswith(".exe"):  # Wine hands the window manager icons of its own making
+            ok &= check_icon(session)
         if OPTIONS.mode == "pointer":
             ok &= check_pointer(session)
         else:
