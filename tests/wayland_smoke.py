@@ -3,13 +3,16 @@
 
 First the window tests, in-process, on that compositor (start-up, key presses, both views read
 back from the window's buffer); then the real program, whose screenshot must show the start-up
-preview as blocks of exactly its greys, which prints no warning, and which ends with exit code 0
-when the session asks it to (SIGTERM).
+preview as blocks of exactly its greys, which prints no warning, which names its installed desktop
+entry as its app id (so that the desktop matches the window with the entry and its icon: the
+client's own protocol log, WAYLAND_DEBUG=client, shows the request), and which ends with exit
+code 0 when the session asks it to (SIGTERM).
 
 usage: wayland_smoke.py PROGRAM WINDOW_TESTS PICTURE.bmp OUT_DIR OUTPUT_SCALE [QT_SCALE_FACTOR]
 """
 import glob
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -62,9 +65,17 @@ def screenshot(env, number):
     return Screenshot(path)
 
 
+# The desktop entry the package installs, whose name (less .desktop) the window must give as its id.
+DESKTOP_ENTRY = os.path.basename(glob.glob(os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                                                        "app", "desktop", "*.desktop"))[0])
+PROTOCOL_LINE = re.compile(r"^\[\s*\d+\.\d+\]")  # what WAYLAND_DEBUG prints, one request or event a line
+
+
 def check_program(env, picture):
-    """The real program: shown with the right preview, silent, and ends cleanly."""
+    """The real program: shown with the right preview, silent, named by its desktop entry, and ends
+    cleanly."""
     errors = []
+    env = dict(env, WAYLAND_DEBUG="client")
     greys = picture.expected_preview(148, 208, 0, 10)
     rows = [[greys[col, row] for col in range(64)] for row in range(64)]
     program = None
@@ -80,11 +91,17 @@ def check_program(env, picture):
     finally:
         if program:
             code = end_program(program)
-    warnings = program.stderr.read().strip()
+    output = program.stderr.read().splitlines()
+    protocol = [line for line in output if PROTOCOL_LINE.match(line)]
+    warnings = "\n".join(line for line in output if not PROTOCOL_LINE.match(line)).strip()
     if code != 0:
         errors.append(f"exit code {code}")
     if warnings:
         errors.append("printed: " + warnings)
+    app_id = f'set_app_id("{DESKTOP_ENTRY[:-len(".desktop")]}")'
+    if not any(app_id in line for line in protocol):
+        named = [line.strip() for line in protocol if "set_app_id" in line]
+        errors.append(f"the window does not ask for {app_id}: {named or 'no set_app_id request'}")
     return errors
 
 
