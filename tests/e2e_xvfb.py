@@ -233,6 +233,12 @@ def thumb_centre(bar, value):
     return 404 + round((value - low) * SPAN / (high - low)) + 7, top + 4
 
 
+def pointer_value(bar, x):
+    """The position whose thumb centre lies at the window's x: where a drag leaves the thumb."""
+    _, low, high = TRACK_BARS[bar]
+    return min(high, max(low, low + round((x - 411) * (high - low) / SPAN)))
+
+
 def preview_matches(pixel, params, tolerance):
     for (col, row), grey in PIC.expected_preview(*params).items():
         got = shown(pixel, PREVIEW, col, row)
@@ -331,14 +337,19 @@ def check_pointer(session):
     state[1] = 212
     expect("p6-wheel-left")
 
-    # A button held on the tick marks pages again and again towards the pointer, then stops there.
-    p.down(404 + 10, TRACK_BARS[0][0] + 14)
-    time.sleep(1.5)
+    # A button held on the tick marks pages again and again towards the pointer, then stops there:
+    # at the first page that reaches the position under the pointer.
+    held_x = 404 + 10
+    under = pointer_value(0, held_x)
+    stops = [v for v in range(state[0] - 20, -1, -10) if under - 10 < v <= under + 1]
+    # Waited for while the button is still down, however fast the repeats come; kept on release.
+    p.down(held_x, TRACK_BARS[0][0] + 14)
+    found = find_state(session, "p7-held-on-the-ticks", [(v, *state[1:]) for v in stops], 0)
     p.up()
-    found = find_state(session, "p7-held-on-the-ticks", [(v, *state[1:]) for v in range(0, state[0] - 19)], 0)
     ok &= found is not None
     if found:
         state[0] = found[0]
+        expect("p7-released-on-the-ticks")
 
     # Drags: the views follow while the button is down, and the release keeps what they show.
     for bar, dx, tolerance in ((0, 40, 0), (2, 25, 1), (3, -10, 1)):
@@ -347,10 +358,10 @@ def check_pointer(session):
         x, y = thumb_centre(bar, start)
         p.down(x, y)
         p.drag_to(x + dx, y + 3)
-        moved = range(start + 1, high + 1) if dx > 0 else range(low, start)
-        near = start + dx * (high - low) / SPAN  # where the thumb's move puts it; tried first
+        # Where the pointer leaves the thumb, within one position.
+        near = pointer_value(bar, x + dx)
         candidates = [tuple(v if i == bar else s for i, s in enumerate(state))
-                      for v in sorted(moved, key=lambda v: abs(v - near))]
+                      for v in (near, near - 1, near + 1) if low <= v <= high]
         found = find_state(session, f"p8-drag{bar + 1}-held", candidates, tolerance)
         p.up()
         if found is None:

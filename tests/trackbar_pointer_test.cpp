@@ -35,7 +35,16 @@ protected:
         Bar = Form.*GetParam().TrackBar;
         Bar->setValue(GetParam().Start);
     }
-    QRect Thumb() const
+    QRect Thumb() const { return SubControl(QStyle::SC_SliderHandle); }
+    // The position a thumb grabbed at Start and moved DX pixels stands for: its travel is the groove
+    // less its own width, and every pixel of it a share of the range.
+    int PointerPosition(int Start, int DX) const
+    {
+        const int Span = SubControl(QStyle::SC_SliderGroove).width() - Thumb().width();
+        const int Pixel = QStyle::sliderPositionFromValue(Bar->minimum(), Bar->maximum(), Start, Span) + DX;
+        return QStyle::sliderValueFromPosition(Bar->minimum(), Bar->maximum(), Pixel, Span);
+    }
+    QRect SubControl(QStyle::SubControl Part) const
     {
         QStyleOptionSlider Option;
         Option.initFrom(Bar);
@@ -46,7 +55,7 @@ protected:
         Option.tickPosition = Bar->tickPosition();
         Option.tickInterval = Bar->tickInterval();
         Option.subControls = QStyle::SC_All;
-        return Bar->style()->subControlRect(QStyle::CC_Slider, &Option, QStyle::SC_SliderHandle, Bar);
+        return Bar->style()->subControlRect(QStyle::CC_Slider, &Option, Part, Bar);
     }
     // A press and release at (X, Row): the position it leaves and how often the handler ran.
     std::pair<int, int> Click(int X, int Row)
@@ -84,7 +93,8 @@ TEST_P(TrackBarPointerTest, EveryRowPagesTowardsThePointerOrGrabsTheThumb)
     const int Start = GetParam().Start;
     const QRect T = Thumb();
     const int Dragged = Drag(T.center().y(), 30);  // along the thumb's middle, where Qt answers anyway
-    ASSERT_GT(Dragged, Start);
+    // The thumb moved with the pointer: to the position 30 pixels further on, within one.
+    ASSERT_NEAR(Dragged, PointerPosition(Start, 30), 1);
     for (int Row = 0; Row < Bar->height(); ++Row) {
         SCOPED_TRACE(testing::Message() << "row " << Row);
         EXPECT_EQ(Click(T.left() - 6, Row), std::make_pair(Start - 10, 1)) << "left of the thumb";

@@ -34,6 +34,11 @@ if(WIN32)
     set_tests_properties(e2e_wine_same_views_as_linux PROPERTIES LABELS e2e TIMEOUT 600 RUN_SERIAL TRUE
       ENVIRONMENT "${wine_env};WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine-e2e")
   endif()
+  # The program's own resources read back from the .exe: its version information and its icon.
+  add_test(NAME windows_resources
+    COMMAND ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/windows_resources_test.py $<TARGET_FILE:affine-demo>
+            ${PROJECT_SOURCE_DIR}/app/icon.ico)
+  set_tests_properties(windows_resources PROPERTIES LABELS e2e)
   # The installer and the zip, as a Windows user meets them.
   add_test(NAME windows_installer
     COMMAND ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/windows_installer_test.py ${PROJECT_BINARY_DIR}
