@@ -27,16 +27,10 @@ void OnSignal(int)
 
 }  // namespace
 
-void CloseWindowsWhenTheSessionEnds()
+void CatchSessionEndSignals()
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, SignalPipe) != 0)
         return;  // the program still runs; it just ends the default way on these signals
-    auto* Notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, qApp);
-    QObject::connect(Notifier, &QSocketNotifier::activated, qApp, [] {
-        char Byte;
-        [[maybe_unused]] const ssize_t Read = ::read(SignalPipe[0], &Byte, 1);
-        QApplication::closeAllWindows();
-    });
     struct sigaction Action = {};
     Action.sa_handler = OnSignal;
     sigemptyset(&Action.sa_mask);
@@ -45,8 +39,22 @@ void CloseWindowsWhenTheSessionEnds()
         ::sigaction(Signal, &Action, nullptr);
 }
 
+void CloseWindowsWhenTheSessionEnds()
+{
+    if (SignalPipe[0] < 0)
+        return;
+    auto* Notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(Notifier, &QSocketNotifier::activated, qApp, [] {
+        char Byte;
+        [[maybe_unused]] const ssize_t Read = ::read(SignalPipe[0], &Byte, 1);
+        QApplication::closeAllWindows();
+    });
+}
+
 #else
-void CloseWindowsWhenTheSessionEnds() {}  // elsewhere the system closes the window itself
+// Elsewhere the system closes the window itself.
+void CatchSessionEndSignals() {}
+void CloseWindowsWhenTheSessionEnds() {}
 #endif
 
 }  // namespace Affine

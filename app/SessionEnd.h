@@ -5,6 +5,11 @@
 
 namespace Affine {
 
+// First thing in the program, before the window exists: from here on these signals are caught and
+// wait for the event loop, however early they come.
+void CatchSessionEndSignals();
+// Once the application object exists: a caught signal closes the windows as soon as the event loop
+// runs (at once, if one came before).
 void CloseWindowsWhenTheSessionEnds();
 
 }  // namespace Affine

@@ -10,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    Affine::CatchSessionEndSignals();  // before anything that takes time: a signal from here on ends it cleanly
     char Name[] = "affine-demo";
     int Argc = 1;
     char* Argv[] = {argc > 0 && argv[0] ? argv[0] : Name, nullptr};
@@ -20,8 +21,8 @@ int main(int argc, char** argv)
     Application.setDesktopFileName(QStringLiteral(AFFINE_APP_ID));
     Application.setWindowIcon(QIcon(QStringLiteral(":/app/icon.xpm")));
 
+    Affine::CloseWindowsWhenTheSessionEnds();
     Affine::TForm1 Form1;
     Form1.show();
-    Affine::CloseWindowsWhenTheSessionEnds();
     return Application.exec();
 }

@@ -50,6 +50,8 @@ def parse_arguments(argv):
         sub.add_argument("--out", required=True, help="the folder for the screenshots")
         if mode in ("keys", "pointer"):
             sub.add_argument("--scale", type=int, default=1, help="QT_SCALE_FACTOR, a whole number")
+        if mode == "session-end":
+            sub.add_argument("--tries", type=int, default=5, help="starts ended by a signal at once")
         if mode.startswith("same"):
             sub.add_argument("--native", required=True, help="the native program to compare with")
     options = parser.parse_args(own)
@@ -381,10 +383,55 @@ def check_pointer(session):
     return ok
 
 
+def catches(pid, sig):
+    """Whether the process has a handler of its own for sig (Linux's /proc/PID/status)."""
+    try:
+        with open(f"/proc/{pid}/status") as status:
+            for line in status:
+                if line.startswith("SigCgt:"):
+                    return bool(int(line.split()[1], 16) >> (sig - 1) & 1)
+    except (FileNotFoundError, ProcessLookupError):
+        pass
+    return False
+
+
+def signal_at_start(sig, tries):
+    """The signal sent the moment the program can catch it, which must come before its window
+    exists: the program still ends with status 0, its window closed as soon as its event loop
+    runs. (A signal that comes while the system is still loading the program's libraries, before
+    any of its code runs, takes the system's default action whatever the program does.)"""
+    errors = []
+    xvfb, number = start_xvfb(SCALE)
+    try:
+        env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        env.pop("WAYLAND_DISPLAY", None)
+        for _ in range(tries):
+            program = subprocess.Popen(program_command(PROGRAM), env=env)
+            deadline = time.time() + 30
+            while not catches(program.pid, sig) and program.poll() is None and time.time() < deadline:
+                pass  # no pause: the sooner the signal, the wider the race it tests
+            shown = subprocess.run(["xdotool", "search", "--name", "^Form1$"], env=env, capture_output=True,
+                                   timeout=30).returncode == 0
+            code = end_program(program, sig)
+            if shown:
+                errors.append(f"the program could catch {sig.name} only once its window showed")
+            if code != 0:
+                errors.append(f"{sig.name} at start ended the program with status {code}")
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+    print(f"{sig.name} at start: {tries - len(errors)} of {tries} ended with status 0")
+    return errors
+
+
 def check_session_end():
     """The session ends the program (logout, terminal closed, Ctrl+C): the window closes the way the
-    user closes it, and the program ends with status 0, not by the signal."""
+    user closes it, and the program ends with status 0, not by the signal; also when the signal
+    comes at start, before the window exists (not under an emulator, which catches every signal
+    itself from the start and so cannot tell when the program does)."""
     errors = []
+    if not os.environ.get("AFFINE_EMULATOR"):
+        errors += signal_at_start(signal.SIGTERM, OPTIONS.tries)
     for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         session = None
         try:
