@@ -86,6 +86,18 @@ def check_values(app, expected, errors, when):
             errors.append(f"{when}: {name} is labelled by {sorted(shown)}, not by {sorted(labels)}")
 
 
+def settled_values(app, expected, when, seconds=20):
+    """The values as they read once they match (the tree fills in while the window is built), or
+    the errors of the last reading when they never do."""
+    deadline = time.time() + seconds
+    while True:
+        attempt = []
+        check_values(app, expected, attempt, when)
+        if not attempt or time.time() > deadline:
+            return attempt
+        time.sleep(0.5)
+
+
 def main():
     errors = []
     xvfb = bus = program = None
@@ -104,7 +116,7 @@ def main():
         app = find_application("AffineDemo")
         if app is None:
             return verdict("at-spi", ["the program never appeared on the accessibility bus"])
-        check_values(app, TRACK_BARS, errors, "at start")
+        errors += settled_values(app, TRACK_BARS, "at start")
         images = {node.name for node in descendants(app) if node.getRole() == pyatspi.ROLE_IMAGE}
         print("views:", sorted(images))
         if len(images) != 2 or "" in images:
@@ -118,14 +130,7 @@ def main():
                        check=True, timeout=30)
         after = [TRACK_BARS[0][:1] + ({"X", "149"}, 149.0, "149") + TRACK_BARS[0][4:], *TRACK_BARS[1:3],
                  ("拡大率", {"拡大率", "1.10"}, 1.1, "1.10", 0.1, 10.0)]
-        deadline = time.time() + 20
-        while True:
-            attempt = []
-            check_values(app, after, attempt, "after the keys")
-            if not attempt or time.time() > deadline:
-                errors += attempt
-                break
-            time.sleep(0.5)
+        errors += settled_values(app, after, "after the keys")
     finally:
         if program:
             code = end_program(program, seconds=30)

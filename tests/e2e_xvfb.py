@@ -66,6 +66,9 @@ SCALE = getattr(OPTIONS, "scale", 1)
 NATIVE = getattr(OPTIONS, "native", None)
 # The Windows program against the Linux one: only the two views are compared.
 VIEWS_ONLY = OPTIONS.mode == "same-views-as"
+# How long a state may take to show: an emulated program (qemu, Wine) draws several times slower,
+# and each look at the screen checks every pixel in Python.
+STATE_SECONDS = 30 if os.environ.get("AFFINE_EMULATOR") else 10
 MAGENTA = (255, 0, 255)  # what a style sheet given on the command line would paint
 VIEW = (4, 20)       # the source view's place in the window
 PREVIEW = (404, 324)  # the preview's place in the window
@@ -181,7 +184,7 @@ def check_icon(session):
 
 def check_views(session, name, params, tolerance):
     """Retries briefly: the window redraws asynchronously from the key presses' point of view."""
-    deadline = time.time() + 10
+    deadline = time.time() + STATE_SECONDS
     while True:
         pixel = session.screenshot(name)
         errors = compare(pixel, params, tolerance)
@@ -252,7 +255,7 @@ def preview_matches(pixel, params, tolerance):
 def find_state(session, name, candidates, tolerance):
     """The one of the candidate states that the window shows, every preview pixel and the view
     checked; None if it shows none of them."""
-    deadline = time.time() + 10
+    deadline = time.time() + STATE_SECONDS
     while True:
         pixel = session.screenshot(name)
         for params in candidates:
