@@ -100,7 +100,8 @@ TEST_F(FormTest, RunsAtTheScaleItWasSetUpFor)
 {
     if (Testing::ExpectedScale == 0)
         GTEST_SKIP() << "started without --expected-scale";
-    EXPECT_NEAR(Form.devicePixelRatioF(), Testing::ExpectedScale, 1e-3);  // Qt keeps the factor in 16 bits
+    EXPECT_NEAR(Form.devicePixelRatioF(), Testing::ExpectedScale, 1e-3)  // Qt keeps the factor in 16 bits
+        << "with QT_SCALE_FACTOR=" << qgetenv("QT_SCALE_FACTOR").toStdString();
 }
 
 TEST_F(FormTest, WindowSettings)

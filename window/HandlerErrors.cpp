@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QString>
+#include <QStringDecoder>
 
 namespace Affine {
 
@@ -12,12 +13,21 @@ std::function<void(const char* Where)> HandlerFault;
 
 namespace {
 
+// An error's text: UTF-8 where it is that (as this program's own and Linux's are), otherwise the
+// system's 8-bit code page (as Windows' run-time library writes it).
+QString TextOf(const char* What)
+{
+    QStringDecoder Utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString Text = Utf8(QByteArrayView(What));
+    return Utf8.hasError() ? QString::fromLocal8Bit(What) : Text;
+}
+
 QString MessageOf(std::exception_ptr Error)
 {
     try {
         std::rethrow_exception(Error);
     } catch (const std::exception& E) {
-        return QString::fromLocal8Bit(E.what());
+        return TextOf(E.what());
     } catch (...) {
         return QStringLiteral("Unknown error.");
     }

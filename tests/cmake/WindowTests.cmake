@@ -2,6 +2,20 @@
 # locale; endurance: 100,000 track-bar changes.
 set(headless QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LC_ALL=C.UTF-8 ${sanitizer_env})
 
+# Wine hands a Windows program no variable whose name begins with QT_: there the tests are given
+# Qt's variables on their command line too, and window_main.cpp sets them before Qt starts.
+function(qt_variables_as_arguments out)  # ARGN: NAME=VALUE...
+  set(arguments)
+  if(WIN32)
+    foreach(variable ${ARGN})
+      if(variable MATCHES "^QT_")
+        list(APPEND arguments --environment=${variable})
+      endif()
+    endforeach()
+  endif()
+  set(${out} ${arguments} PARENT_SCOPE)
+endfunction()
+
 add_executable(window_tests window_main.cpp window_test.cpp trackbar_pointer_test.cpp)
 target_compile_definitions(window_tests PRIVATE AFFINE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_link_libraries(window_tests PRIVATE window test_support GTest::gtest Qt6::Test)
@@ -16,13 +30,16 @@ endif()
 # Unscaled; at a fractional scale whose nearest pixels do not line up with the views' (1.33); at 2,
 # the usual high-density screen; at 3, a whole scale that takes the general pixel copy. Each run is
 # told on its command line the scale its environment sets, and checks that the window has it.
-discover_tests(window_tests "" window ${headless} ARGS --expected-scale=1)
+qt_variables_as_arguments(wine_arguments ${headless})
+discover_tests(window_tests "" window ${headless} ARGS --expected-scale=1 ${wine_arguments})
 set(window_scales 1.33 2 3)
 if(emulated)
   set(window_scales 2)
 endif()
 foreach(scale ${window_scales})
-  discover_tests(window_tests "/scale${scale}" window ${headless} QT_SCALE_FACTOR=${scale} ARGS --expected-scale=${scale})
+  qt_variables_as_arguments(wine_arguments ${headless} QT_SCALE_FACTOR=${scale})
+  discover_tests(window_tests "/scale${scale}" window ${headless} QT_SCALE_FACTOR=${scale}
+    ARGS --expected-scale=${scale} ${wine_arguments})
 endforeach()
 # At a logical density of 144 dpi (Qt's own scaling off, so that fonts meet that density): the
 # layout's 9-point fonts must still be 12 pixels, as drawn at 96 dpi.
@@ -30,7 +47,8 @@ if(NOT emulated)
   discover_tests(window_tests "/font_dpi144" window ${headless} QT_FONT_DPI=144 QT_ENABLE_HIGHDPI_SCALING=0
     ARGS --expected-scale=1)
 endif()
-discover_tests(handler_error_tests "" window ${headless})
+qt_variables_as_arguments(wine_arguments ${headless})
+discover_tests(handler_error_tests "" window ${headless} ARGS ${wine_arguments})
 
 # The same window under a comma locale: the scale label follows the user's separator. A filter
 # that matched no test would pass by running nothing, so the run must report a passed test.
