@@ -93,7 +93,10 @@ class Session:
                         QT_SCALE_FACTOR=str(SCALE))
         self.env.pop("WAYLAND_DISPLAY", None)
         self.program = subprocess.Popen(command or program_command(PROGRAM, *PROGRAM_ARGUMENTS), env=self.env)
-        self.window = self.xdotool("search", "--sync", "--onlyvisible", "--name", "^Form1$").split()[0]
+        # An emulated program takes longer to show its window: Wine may first set up its prefix for
+        # a display.
+        self.window = self.xdotool("search", "--sync", "--onlyvisible", "--name", "^Form1$",
+                                   timeout=4 * STATE_SECONDS).split()[0]
         geometry = self.xdotool("getwindowgeometry", "--shell", self.window)
         values = dict(line.split("=") for line in geometry.split())
         self.origin = int(values["X"]), int(values["Y"])
@@ -101,9 +104,9 @@ class Session:
         self.xdotool("mousemove", "--sync", str(self.origin[0] + 200), str(self.origin[1] + 5))
         self.xdotool("windowfocus", "--sync", self.window)
 
-    def xdotool(self, *args):
+    def xdotool(self, *args, timeout=30):
         return subprocess.run(["xdotool", *args], env=self.env, check=True, capture_output=True,
-                              text=True, timeout=30).stdout
+                              text=True, timeout=timeout).stdout
 
     def keys(self, *names):
         self.xdotool("key", "--delay", "30", *names)
