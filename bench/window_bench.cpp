@@ -54,13 +54,12 @@ std::vector<std::uint8_t> Bytes(const QImage& Image)
 bool ShowsItsPositions(const TForm1& Form)
 {
     TTrackBarPositions Positions;
-    int* Fields[] = {&Positions.MoveX, &Positions.MoveY, &Positions.Degrees, &Positions.Tenths};
     bool LabelsRight = true;
-    for (std::size_t I = 0; I < TrackBarRoles.size(); ++I) {
-        const TTrackBarRole& Role = TrackBarRoles[I];
-        *Fields[I] = Bar(Form, Role.TrackBar)->value();
+    for (const TTrackBarRole& Role : TrackBarRoles) {
+        const int Position = Bar(Form, Role.TrackBar)->value();
+        Positions.*TTrackBarPositions::Field(Role.Parameter) = Position;
         const QLabel* Label = Form.findChild<QLabel*>(QLatin1String(Role.ValueLabel));
-        LabelsRight = LabelsRight && Label->text() == ValueCaption(Role.Parameter, *Fields[I]);
+        LabelsRight = LabelsRight && Label->text() == ValueCaption(Role.Parameter, Position);
     }
     return LabelsRight && Form.PreviewBitmap() &&
            Bytes(*Form.PreviewBitmap()) == OraclePreview(GreyView(Picture()), Positions, 64);

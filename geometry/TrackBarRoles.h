@@ -38,7 +38,18 @@ struct TTrackBarPositions {
     int Degrees = 0;
     int Tenths = 10;
 
-    int Of(TParameter Parameter) const;
+    // The field that holds the position of the bar that writes Parameter.
+    static constexpr int TTrackBarPositions::*Field(TParameter Parameter)
+    {
+        switch (Parameter) {
+        case TParameter::MoveX: return &TTrackBarPositions::MoveX;
+        case TParameter::MoveY: return &TTrackBarPositions::MoveY;
+        case TParameter::Angle: return &TTrackBarPositions::Degrees;
+        case TParameter::Scale: return &TTrackBarPositions::Tenths;
+        }
+        return &TTrackBarPositions::MoveX;
+    }
+    int Of(TParameter Parameter) const { return this->*Field(Parameter); }
 };
 
 // The value as its label shows it: the position in decimal, without grouping; the scale as
