@@ -12,7 +12,7 @@ struct TRasterView {
     Byte* Bits = nullptr;  // the first byte of row 0
     int Width = 0;
     int Height = 0;
-    std::ptrdiff_t Stride = 0;  // bytes from one row to the next
+    std::ptrdiff_t Stride = 0;  // elements from one row to the next (bytes, for 8-bit rasters)
 
     Byte* Row(int Y) const { return Bits + Y * Stride; }
 };

@@ -19,6 +19,9 @@ endfunction()
 add_executable(window_tests window_main.cpp window_test.cpp trackbar_pointer_test.cpp)
 target_compile_definitions(window_tests PRIVATE AFFINE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 target_link_libraries(window_tests PRIVATE window test_support GTest::gtest Qt6::Test)
+# The toolkit-free outline (the page's) against Qt's painter, once: no screen scale touches it.
+add_executable(raster_canvas_tests raster_canvas_test.cpp)
+target_link_libraries(raster_canvas_tests PRIVATE window GTest::gtest_main)
 add_executable(handler_error_tests window_main.cpp handler_errors_test.cpp)
 target_link_libraries(handler_error_tests PRIVATE window GTest::gtest Qt6::Test)
 if(WIN32)  # Qt is static there: the headless platform is linked in
@@ -49,6 +52,7 @@ if(NOT emulated)
 endif()
 qt_variables_as_arguments(wine_arguments ${headless})
 discover_tests(handler_error_tests "" window ${headless} ARGS ${wine_arguments})
+discover_tests(raster_canvas_tests "" window ${headless})
 
 # The same window under a comma locale: the scale label follows the user's separator. A filter
 # that matched no test would pass by running nothing, so the run must report a passed test.

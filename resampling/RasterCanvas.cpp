@@ -1,0 +1,271 @@
+#include "RasterCanvas.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+// The arithmetic below is the raster engine's for 64-bit processors, on every processor: positions
+// in 26.6 fixed point, steps in 16.16 held in 64 bits, the clipping in doubles. Built without
+// contraction (see CMakeLists.txt), so that no multiply-add is fused where the engine's is not.
+
+namespace Affine {
+
+namespace {
+
+using TFixed = std::int64_t;  // 16.16
+
+enum TCaps { NoCaps = 0, CapBegin = 1, CapEnd = 2 };
+enum TDirection {
+    TopToBottom = 0x1,
+    BottomToTop = 0x2,
+    LeftToRight = 0x4,
+    RightToLeft = 0x8,
+    VerticalMask = 0x3,
+    HorizontalMask = 0xc
+};
+
+int To26Dot6(double V) { return static_cast<int>(V * 64.); }
+
+TFixed FixedDiv(int X, int Y) { return TFixed(X) * (1 << 16) / Y; }
+
+int SwapCaps(int Caps) { return ((Caps & CapBegin) << 1) | ((Caps & CapEnd) >> 1); }
+
+// A square cap reaches half a pixel beyond each end it is set on.
+void CapAdjust(int Caps, int& Start, int& End, TFixed& Across, TFixed Step)
+{
+    if (Caps & CapBegin) {
+        Start -= 32;
+        Across -= Step >> 1;
+    }
+    if (Caps & CapEnd)
+        End += 32;
+}
+
+}  // namespace
+
+void TRasterCanvas::Pixel(int X, int Y)
+{
+    if (X < 0 || X >= FTarget.Width || Y < 0 || Y >= FTarget.Height)
+        return;
+    FTarget.Row(Y)[X] = FPen;
+}
+
+// Clips the segment to the target and a pixel around it; true if nothing of it is left. A cut end
+// forgets the stroke's last pixel.
+bool TRasterCanvas::Clip(double& X1, double& Y1, double& X2, double& Y2, TStroke* S) const
+{
+    const double XMin = -1, XMax = FTarget.Width + 1, YMin = -1, YMax = FTarget.Height + 1;
+    const auto Forget = [S] {
+        if (S)
+            S->LastPixel.X = INT_MIN;
+    };
+    if (!std::isfinite(X1) || !std::isfinite(Y1) || !std::isfinite(X2) || !std::isfinite(Y2))
+        return true;
+    if (X1 < XMin) {
+        if (X2 <= XMin)
+            return Forget(), true;
+        Y1 += (Y2 - Y1) / (X2 - X1) * (XMin - X1);
+        X1 = XMin;
+    } else if (X1 > XMax) {
+        if (X2 >= XMax)
+            return Forget(), true;
+        Y1 += (Y2 - Y1) / (X2 - X1) * (XMax - X1);
+        X1 = XMax;
+    }
+    if (X2 < XMin) {
+        Forget();
+        Y2 += (Y2 - Y1) / (X2 - X1) * (XMin - X2);
+        X2 = XMin;
+    } else if (X2 > XMax) {
+        Forget();
+        Y2 += (Y2 - Y1) / (X2 - X1) * (XMax - X2);
+        X2 = XMax;
+    }
+    if (Y1 < YMin) {
+        if (Y2 <= YMin)
+            return Forget(), true;
+        X1 += (X2 - X1) / (Y2 - Y1) * (YMin - Y1);
+        Y1 = YMin;
+    } else if (Y1 > YMax) {
+        if (Y2 >= YMax)
+            return Forget(), true;
+        X1 += (X2 - X1) / (Y2 - Y1) * (YMax - Y1);
+        Y1 = YMax;
+    }
+    if (Y2 < YMin) {
+        Forget();
+        X2 += (X2 - X1) / (Y2 - Y1) * (YMin - Y2);
+        Y2 = YMin;
+    } else if (Y2 > YMax) {
+        Forget();
+        X2 += (X2 - X1) / (Y2 - Y1) * (YMax - Y2);
+        Y2 = YMax;
+    }
+    return false;
+}
+
+// The direction and last pixel of the segment that closes a contour, so that its first segment
+// joins it without a gap or a repeated pixel.
+void TRasterCanvas::LastPointOf(TStroke& S, double RX1, double RY1, double RX2, double RY2) const
+{
+    S.LastPixel = {INT_MIN, INT_MIN};
+    if (Clip(RX1, RY1, RX2, RY2, nullptr))
+        return;
+    int X1 = To26Dot6(RX1), Y1 = To26Dot6(RY1), X2 = To26Dot6(RX2), Y2 = To26Dot6(RY2);
+    const bool Vertical = std::abs(X2 - X1) < std::abs(Y2 - Y1);
+    if (!Vertical && X1 == X2)
+        return;
+    // Along the major axis (A) and across it (B).
+    int A1 = Vertical ? Y1 : X1, A2 = Vertical ? Y2 : X2, B1 = Vertical ? X1 : Y1, B2 = Vertical ? X2 : Y2;
+    const bool Swapped = A1 > A2;
+    if (Swapped) {
+        std::swap(A1, A2);
+        std::swap(B1, B2);
+    }
+    const TFixed Step = FixedDiv(B2 - B1, A2 - A1);
+    TFixed B = TFixed(B1) * (1 << 10);
+    const int First = (A1 + 32) >> 6, End = (A2 + 32) >> 6;
+    const int Round = Step > 0 ? 32 : 0;
+    if (First == End)
+        return;
+    B += ((First * (1 << 6)) + Round - A1) * Step >> 6;
+    const int A = Swapped ? First : End - 1;
+    const int Across = int((Swapped ? B : B + (End - First - 1) * Step) >> 16);
+    S.LastPixel = Vertical ? TPoint{Across, A} : TPoint{A, Across};
+    S.LastDirection = Vertical ? (Swapped ? BottomToTop : TopToBottom) : (Swapped ? RightToLeft : LeftToRight);
+    S.LastAxisAligned = std::abs(Step) < (1 << 14);
+}
+
+// One segment, stepping one pixel along its major axis.
+void TRasterCanvas::Segment(TStroke& S, double RX1, double RY1, double RX2, double RY2, int Caps)
+{
+    if (Clip(RX1, RY1, RX2, RY2, &S))
+        return;
+    const int X1 = To26Dot6(RX1), Y1 = To26Dot6(RY1), X2 = To26Dot6(RX2), Y2 = To26Dot6(RY2);
+    const bool Vertical = std::abs(X2 - X1) < std::abs(Y2 - Y1);
+    if (!Vertical && X1 == X2)
+        return;
+    TPoint Last = S.LastPixel;
+    // Positions along the major axis (A) and across it (B); a point is (A, B) turned back to (X, Y).
+    const auto Point = [Vertical](int A, int B) { return Vertical ? TPoint{B, A} : TPoint{A, B}; };
+    const auto AlongOf = [Vertical](const TPoint& P) { return Vertical ? P.Y : P.X; };
+    int A1 = Vertical ? Y1 : X1, A2 = Vertical ? Y2 : X2, B1 = Vertical ? X1 : Y1, B2 = Vertical ? X2 : Y2;
+    int Direction = Vertical ? TopToBottom : LeftToRight;
+    const bool Swapped = A1 > A2;
+    if (Swapped) {
+        std::swap(A1, A2);
+        std::swap(B1, B2);
+        Caps = SwapCaps(Caps);
+        Direction = Vertical ? BottomToTop : RightToLeft;
+    }
+    const TFixed Step = FixedDiv(B2 - B1, A2 - A1);
+    TFixed B = TFixed(B1) * (1 << 10);
+    // Turning back along the same axis: the pixel where the two meet belongs to this segment too.
+    if ((S.LastDirection ^ (Vertical ? VerticalMask : HorizontalMask)) == Direction)
+        Caps |= Swapped ? CapEnd : CapBegin;
+    CapAdjust(Caps, A1, A2, B, Step);
+    int A = (A1 + 32) >> 6;
+    int End = (A2 + 32) >> 6;
+    const int Round = Step > 0 ? 32 : 0;
+    // Where the cap rounded away from the last pixel the stroke drew, start on it again.
+    if ((Caps & CapBegin) && AlongOf(S.LastPixel) == A + 1)
+        ++A;
+    if (A != End) {
+        B += ((A * (1 << 6)) + Round - A1) * Step >> 6;
+        TPoint First = Point(A, int(B >> 16));
+        Last = Point(End - 1, int((B + (End - A - 1) * Step) >> 16));
+        if (Swapped)
+            std::swap(First, Last);
+        const bool AxisAligned = std::abs(Step) < (1 << 14);
+        const TPoint Previous = S.LastPixel;
+        if (Previous.X > INT_MIN) {
+            const int DX = std::abs(Previous.X - First.X), DY = std::abs(Previous.Y - First.Y);
+            if (First.X == Previous.X && First.Y == Previous.Y) {
+                // the joint is drawn already
+                if (Swapped) {
+                    --End;
+                } else {
+                    ++A;
+                    B += Step;
+                }
+            } else if (S.LastDirection != Direction &&
+                       ((AxisAligned && S.LastAxisAligned && Previous.X != First.X && Previous.Y != First.Y) ||
+                        DX > 1 || DY > 1)) {
+                // a pixel would be missing at the joint: take one more
+                if (Swapped) {
+                    ++End;
+                } else {
+                    --A;
+                    B -= Step;
+                }
+            } else if (S.LastDirection == Direction && DX <= 1 && DY > 1) {
+                B += Step >> 1;
+                const int LastAcross = int((Swapped ? B : B + (End - A - 1) * Step) >> 16);
+                Last = Vertical ? TPoint{LastAcross, Last.Y} : TPoint{Last.X, LastAcross};
+            }
+        }
+        S.LastDirection = Direction;
+        S.LastAxisAligned = AxisAligned;
+        do {
+            const TPoint P = Point(A, int(B >> 16));
+            Pixel(P.X, P.Y);
+            B += Step;
+        } while (++A < End);
+    }
+    S.LastPixel = Last;
+}
+
+// A path of straight segments through Points, closed back to its first point if ImplicitClose.
+// A path whose last point is its first is closed as well, and, like an implicitly closed one, has
+// no caps: its ends join.
+void TRasterCanvas::Path(std::span<const TPoint> Points, bool ImplicitClose)
+{
+    if (Points.size() < 2)
+        return;
+    const auto X = [&](std::size_t I) { return double(Points[I].X); };
+    const auto Y = [&](std::size_t I) { return double(Points[I].Y); };
+    const std::size_t Count = Points.size();
+    TStroke S;
+    const bool EndsAtStart = X(0) == X(Count - 1) && Y(0) == Y(Count - 1);
+    const bool Closed = ImplicitClose || EndsAtStart;
+    int Caps = Closed ? NoCaps : CapBegin;
+    if (Closed) {
+        const std::size_t Before = EndsAtStart && Count > 2 ? Count - 2 : Count - 1;
+        LastPointOf(S, X(Before), Y(Before), X(0), Y(0));
+    }
+    // (The engine lets a segment shorter than a pixel that drew nothing pass its start on to the
+    // next; between whole-pixel points no segment is that short but an empty one, which it passes on
+    // unchanged.)
+    for (std::size_t I = 1; I < Count; ++I) {
+        if (!Closed && I == Count - 1)
+            Caps |= CapEnd;
+        Segment(S, X(I - 1), Y(I - 1), X(I), Y(I), Caps);
+        Caps = NoCaps;
+    }
+    if (ImplicitClose)
+        Segment(S, X(Count - 1), Y(Count - 1), X(0), Y(0), NoCaps);
+}
+
+// As the window's canvas draws a polyline: the segments, then every point but the last.
+void TRasterCanvas::Polyline(std::span<const TPoint> Points)
+{
+    if (Points.size() < 2)
+        return;
+    Path(Points, false);
+    for (const TPoint& P : Points.first(Points.size() - 1))
+        Pixel(P.X, P.Y);
+}
+
+// As the window's canvas draws a polygon: the closed outline, then every vertex. (The raster
+// engine draws an axis-aligned rectangle given in one particular order by another route; a turned
+// and scaled square never comes in that order, so it is not followed here.)
+void TRasterCanvas::Polygon(std::span<const TPoint> Points)
+{
+    if (Points.size() < 2)
+        return;
+    Path(Points, true);
+    for (const TPoint& P : Points)
+        Pixel(P.X, P.Y);
+}
+
+}  // namespace Affine
