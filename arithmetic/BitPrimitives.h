@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace Affine {
 
@@ -37,6 +38,18 @@ constexpr void RoundSignificand(std::uint64_t& Significand, std::int32_t& Expone
     }
 }
 
+// A double's bits: std::bit_cast where the library has it (emscripten's older libc++ has not).
+inline std::uint64_t DoubleBits(double V)
+{
+#if defined(__cpp_lib_bit_cast)
+    return std::bit_cast<std::uint64_t>(V);
+#else
+    std::uint64_t Bits;
+    std::memcpy(&Bits, &V, sizeof Bits);
+    return Bits;
+#endif
+}
+
 // A finite non-zero double as (-1)^Negative x Integer x 2^Exponent, Integer below 2^53 (its hidden
 // bit included; a subnormal's is smaller).
 struct TDoubleParts {
@@ -47,7 +60,7 @@ struct TDoubleParts {
 
 inline TDoubleParts SplitDouble(double V)
 {
-    const auto Bits = std::bit_cast<std::uint64_t>(V);
+    const std::uint64_t Bits = DoubleBits(V);
     const auto Biased = std::int32_t(Bits >> 52 & 0x7FF);
     const std::uint64_t Fraction = Bits & ((std::uint64_t(1) << 52) - 1);
     if (Biased == 0)  // subnormal: no hidden bit, the smallest exponent

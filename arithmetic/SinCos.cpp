@@ -2,7 +2,6 @@
 #include "SinCosLevels.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -288,11 +287,11 @@ TSinCos SinCosFromLimbs(double Angle, int FirstLimbs)
 TSinCos SinCosEx(double Angle)
 {
     // A transformation and its preview ask for one angle many times over; it costs microseconds.
-    thread_local std::uint64_t LastAngle = std::bit_cast<std::uint64_t>(0.0);
+    thread_local std::uint64_t LastAngle = DoubleBits(0.0);
     thread_local TSinCos Last = SinCosFromLimbs(0.0, 0);
-    if (std::bit_cast<std::uint64_t>(Angle) != LastAngle) {
+    if (DoubleBits(Angle) != LastAngle) {
         Last = SinCosFromLimbs(Angle, 0);
-        LastAngle = std::bit_cast<std::uint64_t>(Angle);
+        LastAngle = DoubleBits(Angle);
     }
     return Last;
 }

@@ -5,8 +5,8 @@
 #include <utility>
 
 // The arithmetic below is the raster engine's for 64-bit processors, on every processor: positions
-// in 26.6 fixed point, steps in 16.16 held in 64 bits, the clipping in doubles. Built without
-// contraction (see CMakeLists.txt), so that no multiply-add is fused where the engine's is not.
+// in 26.6 fixed point, steps in 16.16 held in 64 bits, the clipping in doubles (built, as every
+// layer, without contracting a multiply and an add into one rounding).
 
 namespace Affine {
 

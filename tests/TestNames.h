@@ -1,7 +1,8 @@
 // Names of parameterised tests that read as words and stay the same from build to build.
 #pragma once
 
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace Affine {
@@ -9,8 +10,14 @@ namespace Affine {
 // A number as a test name: digits, "Minus" for the sign, "_" for the decimal point.
 inline std::string NumberName(double Value)
 {
+    // The shortest form that reads back as Value (std::to_chars would say it, where the library has
+    // it for doubles).
     char Text[64];
-    *std::to_chars(Text, Text + sizeof Text - 1, Value).ptr = '\0';  // shortest exact form
+    for (int Digits = 1; Digits <= 17; ++Digits) {
+        std::snprintf(Text, sizeof Text, "%.*g", Digits, Value);
+        if (std::strtod(Text, nullptr) == Value)
+            break;
+    }
     std::string Name;
     for (const char* C = Text; *C; ++C) {
         if (*C == '-')

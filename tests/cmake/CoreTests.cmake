@@ -1,13 +1,14 @@
 # core: the arithmetic, the geometry and the resampling, without a GUI; seconds.
 
 add_executable(core_tests geometry_test.cpp soft_extended_test.cpp render_preview_test.cpp preview_equivalence_test.cpp
-  colour_table_test.cpp)
+  colour_table_test.cpp bitmap_test.cpp)
 target_link_libraries(core_tests PRIVATE test_support GTest::gtest_main)
+target_compile_definitions(core_tests PRIVATE AFFINE_PICTURE="${picture}")
 # The high-precision oracles need GNU MPFR (tests/support decides); without it (MinGW-w64) they are
 # left out.
 if(AFFINE_HAVE_MPFR)
   target_sources(core_tests PRIVATE trackbar_values_test.cpp geometry_reference_test.cpp sincos_test.cpp)
-elseif(NOT WIN32)
+elseif(NOT WIN32 AND NOT EMSCRIPTEN)
   message(FATAL_ERROR "The core tests need GNU MPFR (Debian: libmpfr-dev)")
 endif()
 discover_tests(core_tests "" core ${sanitizer_env})

@@ -1,4 +1,4 @@
-// An uncompressed 8-bit BMP file's pixels, read without a toolkit so that every build can use it.
+// An uncompressed 8-bit BMP file read into a test raster (resampling/Bitmap decodes it).
 #pragma once
 
 #include "TestRaster.h"

@@ -1,0 +1,299 @@
+// The page's glue: it starts the core (affine_page.js, the program's own layers in WebAssembly),
+// builds the four track bars from the core's table, hands every change to the core's handler and
+// puts the pixels the core paints on the page. It computes nothing the core computes.
+"use strict";
+
+(function () {
+  const PAGE_STEP = 10, WHEEL_LINES = 3, THUMB = 15;
+  const REPEAT_DELAY = 500, REPEAT_INTERVAL = 50;  // a held button's pages, as the desktop's
+  const query = new URLSearchParams(location.search);
+  let core = null;
+  let moduleMissing = false;
+  const bars = [];
+  let separator = null;  // the core's copy of the user's decimal separator
+
+  // Where the page cannot run at all: the message stands in for the window.
+  function showMessage(text) {
+    const form = document.getElementById("Form1");
+    const message = document.getElementById("Message");
+    form.hidden = true;
+    form.setAttribute("aria-busy", "false");
+    message.textContent = text;
+    message.hidden = false;
+  }
+
+  // An error inside a handler: the desktop's error box (the text and OK), then the page goes on.
+  function showError(error) {
+    const box = document.getElementById("ErrorBox");
+    const returnTo = document.activeElement;
+    document.getElementById("ErrorText").textContent = error && error.message ? error.message : String(error);
+    if (box.open)
+      return;
+    box.addEventListener("close", () => { if (returnTo && returnTo.focus) returnTo.focus(); }, {once: true});
+    box.showModal();
+  }
+
+  function runHandler(handler) {
+    try {
+      handler();
+    } catch (error) {
+      showError(error);
+    }
+  }
+
+  // The user's decimal separator, as the browser's language writes one and a half.
+  function decimalSeparator() {
+    const language = (navigator.languages && navigator.languages[0]) || navigator.language || "en";
+    const part = new Intl.NumberFormat(language).formatToParts(1.5).find(p => p.type === "decimal");
+    return part ? part.value : ".";
+  }
+
+  function coreString(text) {
+    const size = core.lengthBytesUTF8(text) + 1;
+    const at = core._malloc(size);
+    core.stringToUTF8(text, at, size);
+    return at;
+  }
+
+  // Both views, the source view first, then the preview with the outline's centre and parameters.
+  function paintViews() {
+    putPixels("PaintBox2", core._AffinePaintSourceView());
+    putPixels("PaintBox1", core._AffinePaintPreview());
+  }
+
+  function putPixels(id, at) {
+    const canvas = document.getElementById(id);
+    const pixels = new Uint8ClampedArray(core.HEAPU8.buffer, at, canvas.width * canvas.height * 4);
+    canvas.getContext("2d").putImageData(new ImageData(pixels, canvas.width, canvas.height), 0, 0);
+  }
+
+  class TrackBar {
+    constructor(index) {
+      const name = which => core.UTF8ToString(core._AffineTrackBarName(index, which));
+      const number = which => core._AffineTrackBarNumber(index, which);
+      this.index = index;
+      this.element = document.getElementById(name(0));
+      this.label = document.getElementById(name(1));
+      this.minimum = number(0);
+      this.maximum = number(1);
+      this.value = number(2);
+      this.perUnit = number(3);
+      const heading = name(3);
+      const e = this.element;
+      e.tabIndex = index === 0 ? 0 : -1;
+      e.setAttribute("role", "slider");
+      e.setAttribute("aria-orientation", "horizontal");
+      e.setAttribute("aria-labelledby", (heading ? heading + " " : "") + name(2));
+      e.setAttribute("aria-valuemin", String(this.minimum / this.perUnit));
+      e.setAttribute("aria-valuemax", String(this.maximum / this.perUnit));
+      e.innerHTML = '<div class="channel"></div><div class="ticks"></div><div class="thumb"></div>';
+      const ticks = e.querySelector(".ticks");
+      for (let v = this.minimum; v <= this.maximum; v += PAGE_STEP) {
+        const tick = document.createElement("div");
+        tick.className = "tick";
+        tick.style.left = (this.thumbLeft(v) + (THUMB >> 1)) + "px";
+        ticks.appendChild(tick);
+      }
+      this.thumb = e.querySelector(".thumb");
+      e.addEventListener("keydown", event => this.key(event));
+      e.addEventListener("pointerdown", event => this.press(event));
+      e.addEventListener("pointermove", event => this.move(event));
+      e.addEventListener("pointerup", () => this.release());
+      e.addEventListener("pointercancel", () => this.release());
+      e.addEventListener("lostpointercapture", () => this.release());
+      e.addEventListener("wheel", event => this.wheel(event), {passive: false});
+      this.wheelRest = 0;
+      this.show();
+    }
+
+    get span() { return this.element.clientWidth - THUMB; }
+
+    // The thumb's left edge for a value, and the value whose thumb's left edge is at x.
+    thumbLeft(value) {
+      return Math.round((value - this.minimum) * this.span / (this.maximum - this.minimum));
+    }
+
+    valueAt(left) {
+      const value = this.minimum + Math.round(left * (this.maximum - this.minimum) / this.span);
+      return Math.min(this.maximum, Math.max(this.minimum, value));
+    }
+
+    show() {
+      this.thumb.style.left = this.thumbLeft(this.value) + "px";
+      this.label.textContent = core.UTF8ToString(core._AffineValueText(this.index, this.value, separator));
+      this.element.setAttribute("aria-valuenow", String(this.value / this.perUnit));
+      this.element.setAttribute("aria-valuetext", this.label.textContent);
+    }
+
+    // A new position: the core's change handler writes its parameter, then the label and both
+    // views show it.
+    setValue(value) {
+      value = Math.min(this.maximum, Math.max(this.minimum, value));
+      if (value === this.value)
+        return;
+      this.value = value;
+      runHandler(() => {
+        core._AffineTrackBarChange(this.index, value);
+        this.show();
+        paintViews();
+      });
+    }
+
+    key(event) {
+      const steps = {ArrowLeft: -1, ArrowDown: -1, ArrowRight: 1, ArrowUp: 1, PageUp: PAGE_STEP, PageDown: -PAGE_STEP};
+      if (event.key in steps)
+        this.setValue(this.value + steps[event.key]);
+      else if (event.key === "Home")
+        this.setValue(this.minimum);
+      else if (event.key === "End")
+        this.setValue(this.maximum);
+      else if (event.key === "Tab" && !event.altKey && !event.ctrlKey && !event.metaKey)
+        bars[(this.index + (event.shiftKey ? bars.length - 1 : 1)) % bars.length].element.focus();
+      else
+        return;
+      event.preventDefault();
+    }
+
+    pointerX(event) {
+      return event.clientX - this.element.getBoundingClientRect().left;
+    }
+
+    // On the thumb a press grabs it; beside it, it pages towards the pointer, and pages on while
+    // held until the thumb reaches the pointer.
+    press(event) {
+      if (event.button !== 0)
+        return;
+      event.preventDefault();
+      this.element.focus();
+      this.element.setPointerCapture(event.pointerId);
+      const x = this.pointerX(event);
+      const left = this.thumbLeft(this.value);
+      this.lastX = x;
+      if (x >= left && x < left + THUMB) {
+        this.grab = x - left;
+        return;
+      }
+      this.grab = null;
+      this.direction = x < left ? -1 : 1;
+      this.page();
+      this.timer = setTimeout(() => {
+        this.timer = setInterval(() => this.page(), REPEAT_INTERVAL);
+      }, REPEAT_DELAY);
+    }
+
+    page() {
+      const left = this.thumbLeft(this.value);
+      if (this.lastX >= left && this.lastX < left + THUMB) {
+        this.stopPaging();
+        return;
+      }
+      this.setValue(this.value + this.direction * PAGE_STEP);
+    }
+
+    move(event) {
+      if (this.grab === undefined || this.grab === null) {
+        if (this.timer)
+          this.lastX = this.pointerX(event);
+        return;
+      }
+      this.setValue(this.valueAt(this.pointerX(event) - this.grab));
+    }
+
+    stopPaging() {
+      clearTimeout(this.timer);
+      clearInterval(this.timer);
+      this.timer = null;
+    }
+
+    release() {
+      this.stopPaging();
+      this.grab = null;
+    }
+
+    // Three positions a notch, up to the right; parts of a notch add up.
+    wheel(event) {
+      event.preventDefault();
+      let notches;
+      if (event.wheelDeltaY !== undefined && event.wheelDeltaY !== 0)
+        notches = event.wheelDeltaY / 120;
+      else if (event.deltaMode === WheelEvent.DOM_DELTA_LINE)
+        notches = -event.deltaY / WHEEL_LINES;
+      else
+        notches = -event.deltaY / 100;
+      this.wheelRest += notches * WHEEL_LINES;
+      const steps = Math.trunc(this.wheelRest);
+      this.wheelRest -= steps;
+      if (steps)
+        this.setValue(this.value + steps);
+    }
+  }
+
+  // The create handler's part, then the first paint; ?fault=HANDLER puts a fault into that handler
+  // (the tests' way to see the error box).
+  function formCreate() {
+    const views = document.getElementById("PaintBox2"), preview = document.getElementById("PaintBox1");
+    const fault = coreString(query.get("fault") || "");
+    core._AffineFormCreate(views.width, views.height, preview.width, preview.height, fault);
+    core._free(fault);
+    separator = coreString(decimalSeparator());
+    for (let i = 0; i < core._AffineTrackBarCount(); ++i)
+      bars.push(new TrackBar(i));
+    bars[0].element.focus();
+    runHandler(paintViews);
+    document.getElementById("Form1").setAttribute("aria-busy", "false");
+    document.body.dataset.firstFrame = String(performance.now());
+    if (query.has("bench"))
+      setTimeout(bench, 0);
+  }
+
+  // ?bench: the preview alone, and a whole track-bar step to pixels on the page, each timed over
+  // many runs; the figures (microseconds, medians of rounds) land in the page for the harness.
+  function bench() {
+    const median = list => list.sort((a, b) => a - b)[list.length >> 1];
+    const time = (rounds, runs, work) => {
+      const results = [];
+      for (let r = 0; r < rounds; ++r) {
+        const start = performance.now();
+        for (let i = 0; i < runs; ++i)
+          work(i);
+        results.push((performance.now() - start) * 1000 / runs);
+      }
+      return median(results);
+    };
+    const bar = bars[2];
+    const figures = {
+      preview_us: time(15, 400, () => core._AffinePaintPreview()),
+      step_us: time(9, 60, i => bar.setValue(i % 2 ? bar.value - 1 : bar.value + 1)),
+    };
+    const out = document.createElement("pre");
+    out.id = "Bench";
+    out.textContent = JSON.stringify(figures);
+    document.body.appendChild(out);
+    document.body.dataset.bench = out.textContent;
+  }
+
+  window.AffineModuleMissing = function () { moduleMissing = true; };
+
+  window.addEventListener("load", function () {
+    if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+      showMessage("This demonstration runs as WebAssembly, which this browser does not offer or has switched off. " +
+                  "Please open it in a current browser with WebAssembly enabled.");
+      return;
+    }
+    if (moduleMissing || typeof AffinePage !== "function") {
+      showMessage("The demonstration's program (affine_page.js) could not be loaded: " +
+                  "please keep it beside index.html and reload the page.");
+      return;
+    }
+    AffinePage().then(module => {
+      core = module;
+      try {
+        formCreate();
+      } catch (error) {
+        showMessage("The demonstration could not start: " + (error && error.message ? error.message : error));
+      }
+    }, error => {
+      showMessage("The demonstration's program could not be started: " + (error && error.message ? error.message : error));
+    });
+  });
+})();
