@@ -7,6 +7,7 @@ usage: e2e_xvfb.py keys          --program P --picture B --out DIR [--scale N] [
        e2e_xvfb.py session-end   --program P --picture B --out DIR
        e2e_xvfb.py same-as       --program P --picture B --out DIR --native NATIVE_PROGRAM
        e2e_xvfb.py same-views-as --program P --picture B --out DIR --native NATIVE_PROGRAM
+       e2e_xvfb.py states        --program P --picture B --out DIR
 
 keys: the track bars worked with real key presses, every state's screenshot checked.
 
@@ -22,11 +23,16 @@ keys, and every screenshot of the window must match the native one pixel for pix
 (the Windows program against the Linux one) compares only the two views, then a drag: the rest of
 the window is drawn in each system's own fonts and style.
 
+states: the program taken through SAME_AS_STATES, each state's screenshot checked and kept as
+DIR/NAME.png, the states with their keys in DIR/states.json: what other builds (the page) are held
+against.
+
 With --scale (QT_SCALE_FACTOR, a whole number), every pixel of the picture and of the preview must
 show as a SCALE x SCALE block of one colour. The program takes no command line: given arguments
 (say -reverse, -stylesheet, -platform), it must behave exactly as without them.
 """
 import argparse
+import json
 import os
 import signal
 import subprocess
@@ -43,7 +49,7 @@ def parse_arguments(argv):
     own, program_arguments = (argv[:argv.index("--")], argv[argv.index("--") + 1:]) if "--" in argv else (argv, [])
     parser = argparse.ArgumentParser(description="The real program on a virtual X server, checked by screenshots.")
     modes = parser.add_subparsers(dest="mode", required=True)
-    for mode in ("keys", "pointer", "session-end", "same-as", "same-views-as"):
+    for mode in ("keys", "pointer", "session-end", "same-as", "same-views-as", "states"):
         sub = modes.add_parser(mode)
         sub.add_argument("--program", required=True, help="the program under test")
         sub.add_argument("--picture", required=True, help="the program's picture as a BMP file")
@@ -617,10 +623,35 @@ def compare_drag(session, native):
     return []
 
 
+def write_states():
+    """The program's screenshot at each of SAME_AS_STATES, each checked against the values computed
+    here, and the states themselves, for another build to be held against."""
+    errors = []
+    session = None
+    try:
+        session = Session()
+        for name, keys, params in SAME_AS_STATES:
+            if keys:
+                session.keys(*keys)
+            if capture_state(session, name, params, STATE_SECONDS) is None:
+                errors.append(f"{name}: does not show {params}")
+        code = session.close()
+        if code != 0:
+            errors.append(f"exit code {code}")
+    finally:
+        if session:
+            session.stop()
+    with open(os.path.join(OUT, "states.json"), "w") as out:
+        json.dump({"view": VIEW, "preview": PREVIEW, "states": SAME_AS_STATES}, out, indent=1)
+    return verdict("the program's states", errors)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     if OPTIONS.mode == "session-end":
         return check_session_end()
+    if OPTIONS.mode == "states":
+        return write_states()
     if NATIVE:
         return check_same_as_native()
     print(f"scale {SCALE}, arguments {PROGRAM_ARGUMENTS}")

@@ -86,14 +86,16 @@
       e.setAttribute("aria-labelledby", (heading ? heading + " " : "") + name(2));
       e.setAttribute("aria-valuemin", String(this.minimum / this.perUnit));
       e.setAttribute("aria-valuemax", String(this.maximum / this.perUnit));
+      this.span = e.clientWidth - THUMB;  // read once: the layout never changes
       e.innerHTML = '<div class="channel"></div><div class="ticks"></div><div class="thumb"></div>';
-      const ticks = e.querySelector(".ticks");
+      const ticks = document.createDocumentFragment();
       for (let v = this.minimum; v <= this.maximum; v += PAGE_STEP) {
         const tick = document.createElement("div");
         tick.className = "tick";
         tick.style.left = (this.thumbLeft(v) + (THUMB >> 1)) + "px";
         ticks.appendChild(tick);
       }
+      e.querySelector(".ticks").appendChild(ticks);
       this.thumb = e.querySelector(".thumb");
       e.addEventListener("keydown", event => this.key(event));
       e.addEventListener("pointerdown", event => this.press(event));
@@ -105,8 +107,6 @@
       this.wheelRest = 0;
       this.show();
     }
-
-    get span() { return this.element.clientWidth - THUMB; }
 
     // The thumb's left edge for a value, and the value whose thumb's left edge is at x.
     thumbLeft(value) {

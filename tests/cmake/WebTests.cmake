@@ -1,0 +1,32 @@
+# web: the page (build-web/site) in a real headless Chromium through chromedriver and Selenium:
+# served from 127.0.0.1 and opened from the file system, at device-pixel ratios 1, 1.5 and 2.
+set(web_test ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/web_test.py)
+set(web_site ${PROJECT_BINARY_DIR}/site)
+set(web_out ${CMAKE_CURRENT_BINARY_DIR}/web)
+function(add_web_test name)  # ARGN: web_test.py's mode and options
+  add_test(NAME ${name} COMMAND ${web_test} ${ARGN} --site ${web_site} --picture ${picture} --out ${web_out}/${name})
+  set_tests_properties(${name} PROPERTIES LABELS web TIMEOUT 300)
+endfunction()
+
+# The seven states of the cross-build comparison, reached by the same keys, against the Linux
+# program's screenshots (AFFINE_NATIVE_PROGRAM, the x86-64 build's), taken once for all of them.
+if(AFFINE_NATIVE_PROGRAM)
+  add_test(NAME web_linux_program_states
+    COMMAND ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/e2e_xvfb.py states --program ${AFFINE_NATIVE_PROGRAM}
+            --picture ${picture} --out ${web_out}/linux-states)
+  set_tests_properties(web_linux_program_states PROPERTIES LABELS web TIMEOUT 300 FIXTURES_SETUP linux_states)
+  set(origins http file http file http)
+  set(ratios 1 1 2 2 1.5)
+  foreach(origin dpr IN ZIP_LISTS origins ratios)
+    string(REPLACE "." "_" dpr_name ${dpr})
+    add_web_test(web_same_views_as_linux_${origin}_dpr${dpr_name} views --origin ${origin} --dpr ${dpr}
+                 --native-states ${web_out}/linux-states)
+    set_tests_properties(web_same_views_as_linux_${origin}_dpr${dpr_name} PROPERTIES FIXTURES_REQUIRED linux_states)
+  endforeach()
+endif()
+add_web_test(web_pointer pointer)
+add_web_test(web_accessibility accessibility)
+add_web_test(web_comma_locale locale)
+add_web_test(web_handler_error fault)
+add_web_test(web_without_webassembly no-wasm --origin file)
+add_web_test(web_without_its_module no-module)
