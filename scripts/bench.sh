@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmarks optimised and runs them; each program ends with
 # its ratios. The core's (against OpenCV, and the integer arithmetic beside the x87) need no GUI;
-# the window's run headless, once unscaled and once on a screen scaled by 2.
+# the window's run headless, once unscaled and once on a screen scaled by 2. Then the page's in
+# headless Chromium, beside the same work natively (scripts/web_bench.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh build bench
+scripts/deps.sh build bench web
 cmake --preset bench
 cmake --build --preset bench
 build-bench/bench/core_bench "$@"
 QT_QPA_PLATFORM=offscreen build-bench/bench/window_bench "$@"
 QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 build-bench/bench/window_bench "$@"
+cmake --preset web
+cmake --build --preset web --target site
+/usr/bin/python3 scripts/web_bench.py build-web/site build-bench/bench/core_bench build-bench/bench/window_bench

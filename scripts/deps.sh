@@ -4,7 +4,8 @@
 # fuzz (the fuzzers), package (the Debian package), cross (from an x86-64 machine: the arm64 build
 # and its tests under qemu, through Debian's multiarch; the Windows build and its tests under Wine),
 # windows-qt (Qt for Windows, built once per machine from Debian's source by
-# scripts/build-qt-windows.sh, and the installer's tools).
+# scripts/build-qt-windows.sh, and the installer's tools), web (the page: emscripten, the tools
+# that cut the captions' glyphs, and Chromium with its driver for the page's tests).
 set -euo pipefail
 
 declare -A GROUP=(
@@ -15,6 +16,8 @@ declare -A GROUP=(
   [fuzz]="clang libclang-rt-14-dev"
   [cross]="g++-aarch64-linux-gnu qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libmpfr-dev:arm64 qemu-user
            g++-mingw-w64-x86-64-posix googletest wine64"
+  [web]="emscripten fonts-ipafont-gothic python3-fonttools python3-brotli chromium chromium-driver python3-selenium
+         xvfb xauth xdotool imagemagick python3-mpmath"
   [windows-qt]="g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev qt6-base-dev-tools wine64 nsis xz-utils"
 )
 

@@ -58,8 +58,8 @@ def main(style_in, page, ttf, style_out):
     # A font made from IPA Gothic goes by a name of its own (the IPA Font License, article 3).
     name = font["name"]
     for record_id, text in ((1, FAMILY), (2, "Regular"), (4, FAMILY), (6, FAMILY),
-                            (0, "Derived from IPA Gothic, (c) Information-technology Promotion Agency, Japan; "
-                                "IPA Font License Agreement v1.0")):
+                            (0, "Derived from IPA Gothic, (c) Japanese Character Information Technology Promotion "
+                                "Council (CITPC); IPA Font License Agreement v1.0")):
         name.setName(text, record_id, 3, 1, 0x409)
     data = io.BytesIO()
     font.flavor = "woff2"

@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program optimised and makes its Debian package with CPack;
-# on an x86-64 machine also the Windows installer and zip (with Qt for Windows, built once). Prints
-# the packages' paths. Install the Debian one with: sudo apt-get install ./build-package/affine-demo_*.deb
+# Installs what is missing, builds the program optimised and makes its Debian package with CPack,
+# and the page's site as a zip; on an x86-64 machine also the Windows installer and zip (with Qt for
+# Windows, built once). Prints the packages' paths. Install the Debian one with: sudo apt-get install ./build-package/affine-demo_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 windows=false
 [[ $(dpkg --print-architecture) == amd64 ]] && windows=true
 if $windows; then
-  scripts/deps.sh build package windows-qt
+  scripts/deps.sh build package web windows-qt
 else
-  scripts/deps.sh build package
+  scripts/deps.sh build package web
 fi
 cmake --preset package
 cmake --build --preset package
 (cd build-package && cpack -G DEB)
 ls "$PWD"/build-package/affine-demo_*.deb
+cmake --preset web
+cmake --build --preset web --target web_zip
+ls "$PWD"/build-web/affine-demo-*-web.zip
 if $windows; then
   cmake --preset windows-package
   cmake --build --preset windows-package

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: first in a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (leaks included), then the two fuzzers for half a minute each,
-# then the normal build. On an x86-64 machine the program is then cross-built for arm64 and its
+# then the normal build, then the page (the web preset: the core under Node, the page in headless
+# Chromium against the normal build's program). On an x86-64 machine the program is then cross-built for arm64 and its
 # tests run under qemu-aarch64, and for Windows (with a static Qt built once from Debian's source,
 # scripts/build-qt-windows.sh) and its tests run under Wine. The window tests run headless, the end-to-end tests on a virtual X server and on a
 # headless Wayland compositor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-groups=(build test fuzz package)
+groups=(build test fuzz package web)
 cross=false
 if [[ $(dpkg --print-architecture) == amd64 ]]; then
   cross=true
@@ -24,6 +25,11 @@ run_suite() {  # preset
 run_suite sanitize
 scripts/fuzz.sh -max_total_time=30  # each of the two fuzzers
 run_suite test
+# The page's views are held against this build's program.
+cmake --preset web -DAFFINE_NATIVE_PROGRAM="$PWD/build-test/app/affine-demo"
+cmake --build --preset web
+ctest --preset web
+grep -h "parameter sets differ" build-web/Testing/Temporary/LastTest.log | sed 's/^/web: /'
 if $cross; then
   # The arm64 program's screenshots are held against this build's program.
   cmake --preset arm64 -DAFFINE_NATIVE_PROGRAM="$PWD/build-test/app/affine-demo"

@@ -260,10 +260,14 @@
       }
       return median(results);
     };
-    const bar = bars[2];
+    // The state the native benchmarks time: 37 degrees, scale 1.7.
+    bars[2].setValue(37);
+    bars[3].setValue(17);
+    const angle = bars[2];
+    time(3, 400, () => core._AffinePaintPreview());  // until the browser has compiled the module fully
     const figures = {
       preview_us: time(15, 400, () => core._AffinePaintPreview()),
-      step_us: time(9, 60, i => bar.setValue(i % 2 ? bar.value - 1 : bar.value + 1)),
+      step_us: time(9, 60, i => angle.setValue(i % 2 ? 37 : 38)),
     };
     const out = document.createElement("pre");
     out.id = "Bench";
