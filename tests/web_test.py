@@ -9,8 +9,8 @@ views:         the seven states of the native program (its screenshots and state
                screenshot's preview and source view must be the native program's, pixel for pixel,
                every pixel a DPR x DPR block of one colour; the page's title, icon, focus and console.
 pointer:       a click beside a thumb (a page towards the pointer), a button held beside it (pages
-               until the thumb reaches the pointer), a drag of the thumb, the wheel; the views checked
-               against the model at each state reached.
+               until the thumb reaches the pointer), a drag of the thumb, the wheel, a finger's tap
+               and drag; the views checked against the model at each state reached.
 accessibility: the accessibility tree as Chromium gives it to screen readers: the four sliders'
                names, roles and values ("1.00"), the views' names.
 locale:        a browser in German: the scale's label and value text with a decimal comma.
@@ -31,6 +31,9 @@ import time
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.actions import interaction
+from selenium.webdriver.common.actions.action_builder import ActionBuilder
+from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -279,7 +282,27 @@ def check_pointer(driver, url):
     expect("wheel-up", (stop, 218, round(40 * 360 / SPAN), 16))
     act().scroll_from_origin(origin, 0, 120).perform()
     expect("wheel-down", (stop, 218, round(40 * 360 / SPAN), 13))
+    # A finger: a tap right of the scale's thumb pages up, then the thumb dragged 27 pixels left.
+    x, y = thumb_centre(3, 13)
+    touch(driver, [(x + 25, y, "down"), (x + 25, y, "up")])
+    expect("tap", (stop, 218, round(40 * 360 / SPAN), 23))
+    x, y = thumb_centre(3, 23)
+    touch(driver, [(x, y, "down"), (x - 14, y + 1, "move"), (x - 27, y + 2, "move"), (x - 27, y + 2, "up")])
+    expect("touch-drag", (stop, 218, round(40 * 360 / SPAN), 23 - round(27 * 99 / SPAN)))
     return errors
+
+
+def touch(driver, steps):
+    """One finger through the steps, (x, y, "down" | "move" | "up") in the viewport."""
+    finger = PointerInput(interaction.POINTER_TOUCH, "finger")
+    actions = ActionBuilder(driver, mouse=finger, duration=0)
+    for x, y, what in steps:
+        actions.pointer_action.move_to_location(x, y)
+        if what == "down":
+            actions.pointer_action.pointer_down()
+        elif what == "up":
+            actions.pointer_action.pointer_up()
+    actions.perform()
 
 
 def ax_nodes(driver):
