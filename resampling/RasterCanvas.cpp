@@ -50,56 +50,52 @@ void TRasterCanvas::Pixel(int X, int Y)
     FTarget.Row(Y)[X] = FPen;
 }
 
-// Clips the segment to the target and a pixel around it; true if nothing of it is left. A cut end
-// forgets the stroke's last pixel.
+namespace {
+
+// Cuts the segment where its A coordinate leaves [Min, Max], B following along it; true if it lies
+// wholly beyond one end. Forget runs where an end is cut.
+template <typename TForget>
+bool ClipAxis(double& A1, double& B1, double& A2, double& B2, double Min, double Max, const TForget& Forget)
+{
+    if (A1 < Min) {
+        if (A2 <= Min)
+            return true;
+        B1 += (B2 - B1) / (A2 - A1) * (Min - A1);
+        A1 = Min;
+    } else if (A1 > Max) {
+        if (A2 >= Max)
+            return true;
+        B1 += (B2 - B1) / (A2 - A1) * (Max - A1);
+        A1 = Max;
+    }
+    if (A2 < Min) {
+        Forget();
+        B2 += (B2 - B1) / (A2 - A1) * (Min - A2);
+        A2 = Min;
+    } else if (A2 > Max) {
+        Forget();
+        B2 += (B2 - B1) / (A2 - A1) * (Max - A2);
+        A2 = Max;
+    }
+    return false;
+}
+
+}  // namespace
+
+// Clips the segment to the target and a pixel around it, across then down; true if nothing of it
+// is left. A cut end forgets the stroke's last pixel.
 bool TRasterCanvas::Clip(double& X1, double& Y1, double& X2, double& Y2, TStroke* S) const
 {
-    const double XMin = -1, XMax = FTarget.Width + 1, YMin = -1, YMax = FTarget.Height + 1;
     const auto Forget = [S] {
         if (S)
             S->LastPixel.X = INT_MIN;
     };
     if (!std::isfinite(X1) || !std::isfinite(Y1) || !std::isfinite(X2) || !std::isfinite(Y2))
         return true;
-    if (X1 < XMin) {
-        if (X2 <= XMin)
-            return Forget(), true;
-        Y1 += (Y2 - Y1) / (X2 - X1) * (XMin - X1);
-        X1 = XMin;
-    } else if (X1 > XMax) {
-        if (X2 >= XMax)
-            return Forget(), true;
-        Y1 += (Y2 - Y1) / (X2 - X1) * (XMax - X1);
-        X1 = XMax;
-    }
-    if (X2 < XMin) {
+    if (ClipAxis(X1, Y1, X2, Y2, -1, FTarget.Width + 1, Forget) ||
+        ClipAxis(Y1, X1, Y2, X2, -1, FTarget.Height + 1, Forget)) {
         Forget();
-        Y2 += (Y2 - Y1) / (X2 - X1) * (XMin - X2);
-        X2 = XMin;
-    } else if (X2 > XMax) {
-        Forget();
-        Y2 += (Y2 - Y1) / (X2 - X1) * (XMax - X2);
-        X2 = XMax;
-    }
-    if (Y1 < YMin) {
-        if (Y2 <= YMin)
-            return Forget(), true;
-        X1 += (X2 - X1) / (Y2 - Y1) * (YMin - Y1);
-        Y1 = YMin;
-    } else if (Y1 > YMax) {
-        if (Y2 >= YMax)
-            return Forget(), true;
-        X1 += (X2 - X1) / (Y2 - Y1) * (YMax - Y1);
-        Y1 = YMax;
-    }
-    if (Y2 < YMin) {
-        Forget();
-        X2 += (X2 - X1) / (Y2 - Y1) * (YMin - Y2);
-        Y2 = YMin;
-    } else if (Y2 > YMax) {
-        Forget();
-        X2 += (X2 - X1) / (Y2 - Y1) * (YMax - Y2);
-        Y2 = YMax;
+        return true;
     }
     return false;
 }

@@ -539,10 +539,22 @@ def keys_for_state(params):
     return keys[:-1]
 
 
+def capture_states(session, prefix, seconds):
+    """The program taken through SAME_AS_STATES by their keys: each state's checked screenshot
+    (None where it never showed), and the states it did not show."""
+    shots, errors = {}, []
+    for name, keys, params in SAME_AS_STATES:
+        if keys:
+            session.keys(*keys)
+        shots[name] = capture_state(session, prefix + name, params, seconds)
+        if shots[name] is None:
+            errors.append(f"{name} does not show {params}")
+    return shots, errors
+
+
 def check_same_as_native():
     """The emulated build against the native one, state by state, every pixel of the window, each
     state first checked against the values computed here in both programs."""
-    reference = {}
     errors = []
     if VIEWS_ONLY:  # a Wine prefix made before there is a display, so that no dialog shows on it
         env = dict(os.environ)
@@ -551,12 +563,8 @@ def check_same_as_native():
     session = None
     try:
         session = Session([NATIVE])
-        for name, keys, params in SAME_AS_STATES:
-            if keys:
-                session.keys(*keys)
-            reference[name] = capture_state(session, "native-" + name, params, 20)
-            if reference[name] is None:
-                errors.append(f"native program: {name} does not show {params}")
+        reference, missing = capture_states(session, "native-", 20)
+        errors += [f"native program: {error}" for error in missing]
         if VIEWS_ONLY:  # then a drag, brought to the other program's result below
             reference["8-drag"] = drag_first_thumb(session, list(SAME_AS_STATES[-1][2]), "native-8-drag", 20)
         native_code = session.close()
@@ -626,15 +634,10 @@ def compare_drag(session, native):
 def write_states():
     """The program's screenshot at each of SAME_AS_STATES, each checked against the values computed
     here, and the states themselves, for another build to be held against."""
-    errors = []
     session = None
     try:
         session = Session()
-        for name, keys, params in SAME_AS_STATES:
-            if keys:
-                session.keys(*keys)
-            if capture_state(session, name, params, STATE_SECONDS) is None:
-                errors.append(f"{name}: does not show {params}")
+        _, errors = capture_states(session, "", STATE_SECONDS)
         code = session.close()
         if code != 0:
             errors.append(f"exit code {code}")
