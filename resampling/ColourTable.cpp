@@ -17,6 +17,14 @@ void ExpandLinear(std::uint32_t First, std::uint32_t Step, const std::uint8_t* _
 
 }  // namespace
 
+std::array<std::uint32_t, 256> InvertedGreyRamp()
+{
+    std::array<std::uint32_t, 256> Ramp;
+    for (std::uint32_t I = 0; I < 256; ++I)
+        Ramp[I] = 0xFF000000u | (255 - I) * 0x010101u;
+    return Ramp;
+}
+
 TColourTable MakeColourTable(std::span<const std::uint32_t> Colours)
 {
     TColourTable Table{};

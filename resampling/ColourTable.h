@@ -3,6 +3,7 @@
 // vectorises, where a lookup per pixel does not.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -15,6 +16,10 @@ struct TColourTable {
 };
 
 TColourTable MakeColourTable(std::span<const std::uint32_t> Colours);
+
+// The preview's colours: entry i the grey 255 - i (entry 0 white), opaque, 0xAARRGGBB; the preview
+// stores 255 - v.
+std::array<std::uint32_t, 256> InvertedGreyRamp();
 
 // Out[x] = Table.Entries[In[x]] for x in [0, Width).
 void ExpandRow(const TColourTable& Table, const std::uint8_t* In, std::uint32_t* Out, int Width);

@@ -30,6 +30,43 @@ TFixed FixedDiv(int X, int Y) { return TFixed(X) * (1 << 16) / Y; }
 
 int SwapCaps(int Caps) { return ((Caps & CapBegin) << 1) | ((Caps & CapEnd) >> 1); }
 
+// A segment in 26.6 fixed point along its major axis (A, rising from A1 to A2) and across it (B).
+struct TAxes {
+    bool Vertical;
+    bool Swapped;  // its ends exchanged to make A rise
+    int A1, A2, B1, B2;
+
+    TPoint Point(int A, int B) const { return Vertical ? TPoint{B, A} : TPoint{A, B}; }
+    int Direction() const
+    {
+        return Vertical ? (Swapped ? BottomToTop : TopToBottom) : (Swapped ? RightToLeft : LeftToRight);
+    }
+};
+
+// False where the segment has no length in 26.6 fixed point.
+bool SplitAxes(double X1, double Y1, double X2, double Y2, TAxes& S)
+{
+    const int FX1 = To26Dot6(X1), FY1 = To26Dot6(Y1), FX2 = To26Dot6(X2), FY2 = To26Dot6(Y2);
+    S.Vertical = std::abs(FX2 - FX1) < std::abs(FY2 - FY1);
+    if (!S.Vertical && FX1 == FX2)
+        return false;
+    S.A1 = S.Vertical ? FY1 : FX1, S.A2 = S.Vertical ? FY2 : FX2;
+    S.B1 = S.Vertical ? FX1 : FY1, S.B2 = S.Vertical ? FX2 : FY2;
+    S.Swapped = S.A1 > S.A2;
+    if (S.Swapped) {
+        std::swap(S.A1, S.A2);
+        std::swap(S.B1, S.B2);
+    }
+    return true;
+}
+
+// B (16.16) at the centre of the pixel row A along the major axis, from B at A1.
+TFixed AcrossAt(int A, int A1, TFixed B, TFixed Step)
+{
+    const int Round = Step > 0 ? 32 : 0;
+    return B + (((A * (1 << 6)) + Round - A1) * Step >> 6);
+}
+
 // A square cap reaches half a pixel beyond each end it is set on.
 void CapAdjust(int Caps, int& Start, int& End, TFixed& Across, TFixed Step)
 {
@@ -102,75 +139,49 @@ bool TRasterCanvas::Clip(double& X1, double& Y1, double& X2, double& Y2, TStroke
 
 // The direction and last pixel of the segment that closes a contour, so that its first segment
 // joins it without a gap or a repeated pixel.
-void TRasterCanvas::LastPointOf(TStroke& S, double RX1, double RY1, double RX2, double RY2) const
+void TRasterCanvas::LastPointOf(TStroke& S, double X1, double Y1, double X2, double Y2) const
 {
     S.LastPixel = {INT_MIN, INT_MIN};
-    if (Clip(RX1, RY1, RX2, RY2, nullptr))
+    TAxes Ax;
+    if (Clip(X1, Y1, X2, Y2, nullptr) || !SplitAxes(X1, Y1, X2, Y2, Ax))
         return;
-    int X1 = To26Dot6(RX1), Y1 = To26Dot6(RY1), X2 = To26Dot6(RX2), Y2 = To26Dot6(RY2);
-    const bool Vertical = std::abs(X2 - X1) < std::abs(Y2 - Y1);
-    if (!Vertical && X1 == X2)
-        return;
-    // Along the major axis (A) and across it (B).
-    int A1 = Vertical ? Y1 : X1, A2 = Vertical ? Y2 : X2, B1 = Vertical ? X1 : Y1, B2 = Vertical ? X2 : Y2;
-    const bool Swapped = A1 > A2;
-    if (Swapped) {
-        std::swap(A1, A2);
-        std::swap(B1, B2);
-    }
-    const TFixed Step = FixedDiv(B2 - B1, A2 - A1);
-    TFixed B = TFixed(B1) * (1 << 10);
-    const int First = (A1 + 32) >> 6, End = (A2 + 32) >> 6;
-    const int Round = Step > 0 ? 32 : 0;
+    const TFixed Step = FixedDiv(Ax.B2 - Ax.B1, Ax.A2 - Ax.A1);
+    const int First = (Ax.A1 + 32) >> 6, End = (Ax.A2 + 32) >> 6;
     if (First == End)
         return;
-    B += ((First * (1 << 6)) + Round - A1) * Step >> 6;
-    const int A = Swapped ? First : End - 1;
-    const int Across = int((Swapped ? B : B + (End - First - 1) * Step) >> 16);
-    S.LastPixel = Vertical ? TPoint{Across, A} : TPoint{A, Across};
-    S.LastDirection = Vertical ? (Swapped ? BottomToTop : TopToBottom) : (Swapped ? RightToLeft : LeftToRight);
+    const TFixed B = AcrossAt(First, Ax.A1, TFixed(Ax.B1) * (1 << 10), Step);
+    S.LastPixel = Ax.Swapped ? Ax.Point(First, int(B >> 16))
+                             : Ax.Point(End - 1, int((B + (End - First - 1) * Step) >> 16));
+    S.LastDirection = Ax.Direction();
     S.LastAxisAligned = std::abs(Step) < (1 << 14);
 }
 
 // One segment, stepping one pixel along its major axis.
-void TRasterCanvas::Segment(TStroke& S, double RX1, double RY1, double RX2, double RY2, int Caps)
+void TRasterCanvas::Segment(TStroke& S, double X1, double Y1, double X2, double Y2, int Caps)
 {
-    if (Clip(RX1, RY1, RX2, RY2, &S))
-        return;
-    const int X1 = To26Dot6(RX1), Y1 = To26Dot6(RY1), X2 = To26Dot6(RX2), Y2 = To26Dot6(RY2);
-    const bool Vertical = std::abs(X2 - X1) < std::abs(Y2 - Y1);
-    if (!Vertical && X1 == X2)
+    TAxes Ax;
+    if (Clip(X1, Y1, X2, Y2, &S) || !SplitAxes(X1, Y1, X2, Y2, Ax))
         return;
     TPoint Last = S.LastPixel;
-    // Positions along the major axis (A) and across it (B); a point is (A, B) turned back to (X, Y).
-    const auto Point = [Vertical](int A, int B) { return Vertical ? TPoint{B, A} : TPoint{A, B}; };
-    const auto AlongOf = [Vertical](const TPoint& P) { return Vertical ? P.Y : P.X; };
-    int A1 = Vertical ? Y1 : X1, A2 = Vertical ? Y2 : X2, B1 = Vertical ? X1 : Y1, B2 = Vertical ? X2 : Y2;
-    int Direction = Vertical ? TopToBottom : LeftToRight;
-    const bool Swapped = A1 > A2;
-    if (Swapped) {
-        std::swap(A1, A2);
-        std::swap(B1, B2);
+    const int Direction = Ax.Direction();
+    if (Ax.Swapped)
         Caps = SwapCaps(Caps);
-        Direction = Vertical ? BottomToTop : RightToLeft;
-    }
-    const TFixed Step = FixedDiv(B2 - B1, A2 - A1);
-    TFixed B = TFixed(B1) * (1 << 10);
+    const TFixed Step = FixedDiv(Ax.B2 - Ax.B1, Ax.A2 - Ax.A1);
+    TFixed B = TFixed(Ax.B1) * (1 << 10);
     // Turning back along the same axis: the pixel where the two meet belongs to this segment too.
-    if ((S.LastDirection ^ (Vertical ? VerticalMask : HorizontalMask)) == Direction)
-        Caps |= Swapped ? CapEnd : CapBegin;
-    CapAdjust(Caps, A1, A2, B, Step);
-    int A = (A1 + 32) >> 6;
-    int End = (A2 + 32) >> 6;
-    const int Round = Step > 0 ? 32 : 0;
+    if ((S.LastDirection ^ (Ax.Vertical ? VerticalMask : HorizontalMask)) == Direction)
+        Caps |= Ax.Swapped ? CapEnd : CapBegin;
+    CapAdjust(Caps, Ax.A1, Ax.A2, B, Step);
+    int A = (Ax.A1 + 32) >> 6;
+    int End = (Ax.A2 + 32) >> 6;
     // Where the cap rounded away from the last pixel the stroke drew, start on it again.
-    if ((Caps & CapBegin) && AlongOf(S.LastPixel) == A + 1)
+    if ((Caps & CapBegin) && (Ax.Vertical ? S.LastPixel.Y : S.LastPixel.X) == A + 1)
         ++A;
     if (A != End) {
-        B += ((A * (1 << 6)) + Round - A1) * Step >> 6;
-        TPoint First = Point(A, int(B >> 16));
-        Last = Point(End - 1, int((B + (End - A - 1) * Step) >> 16));
-        if (Swapped)
+        B = AcrossAt(A, Ax.A1, B, Step);
+        TPoint First = Ax.Point(A, int(B >> 16));
+        Last = Ax.Point(End - 1, int((B + (End - A - 1) * Step) >> 16));
+        if (Ax.Swapped)
             std::swap(First, Last);
         const bool AxisAligned = std::abs(Step) < (1 << 14);
         const TPoint Previous = S.LastPixel;
@@ -178,7 +189,7 @@ void TRasterCanvas::Segment(TStroke& S, double RX1, double RY1, double RX2, doub
             const int DX = std::abs(Previous.X - First.X), DY = std::abs(Previous.Y - First.Y);
             if (First.X == Previous.X && First.Y == Previous.Y) {
                 // the joint is drawn already
-                if (Swapped) {
+                if (Ax.Swapped) {
                     --End;
                 } else {
                     ++A;
@@ -188,7 +199,7 @@ void TRasterCanvas::Segment(TStroke& S, double RX1, double RY1, double RX2, doub
                        ((AxisAligned && S.LastAxisAligned && Previous.X != First.X && Previous.Y != First.Y) ||
                         DX > 1 || DY > 1)) {
                 // a pixel would be missing at the joint: take one more
-                if (Swapped) {
+                if (Ax.Swapped) {
                     ++End;
                 } else {
                     --A;
@@ -196,14 +207,14 @@ void TRasterCanvas::Segment(TStroke& S, double RX1, double RY1, double RX2, doub
                 }
             } else if (S.LastDirection == Direction && DX <= 1 && DY > 1) {
                 B += Step >> 1;
-                const int LastAcross = int((Swapped ? B : B + (End - A - 1) * Step) >> 16);
-                Last = Vertical ? TPoint{LastAcross, Last.Y} : TPoint{Last.X, LastAcross};
+                const int LastAcross = int((Ax.Swapped ? B : B + (End - A - 1) * Step) >> 16);
+                Last = Ax.Vertical ? TPoint{LastAcross, Last.Y} : TPoint{Last.X, LastAcross};
             }
         }
         S.LastDirection = Direction;
         S.LastAxisAligned = AxisAligned;
         do {
-            const TPoint P = Point(A, int(B >> 16));
+            const TPoint P = Ax.Point(A, int(B >> 16));
             Pixel(P.X, P.Y);
             B += Step;
         } while (++A < End);

@@ -7,7 +7,6 @@ import shlex
 import signal
 import struct
 import subprocess
-import time
 
 from mpmath import mp, mpf
 
@@ -147,6 +146,50 @@ def outline_errors(red, corners, width=360, height=480):
     if missing:
         errors.append(f"{len(missing)} points of the outline in the view left undrawn, the first at {missing[0]}")
     return errors
+
+
+# The window's layout: the views' places, and the track bars (top edge, range; 150 x 17 at x 404, a
+# 15-pixel thumb on 135 pixels).
+VIEW = (4, 20)
+PREVIEW = (404, 324)
+TRACK_BARS = [(36, 0, 360), (84, 0, 480), (156, 0, 360), (220, 1, 100)]
+SPAN, THUMB = 135, 15
+# Every window pixel of the two views.
+VIEW_PLACES = ([(VIEW[0] + x, VIEW[1] + y) for y in range(480) for x in range(360)]
+               + [(PREVIEW[0] + x, PREVIEW[1] + y) for y in range(64) for x in range(64)])
+
+
+def thumb_centre(bar, value):
+    """Where the window's layout puts the thumb's centre for a value."""
+    top, low, high = TRACK_BARS[bar]
+    return 404 + round((value - low) * SPAN / (high - low)) + THUMB // 2, top + 4
+
+
+def preview_errors(colour, picture, params, tolerance):
+    """Where the preview, colour(x, y) giving the window's logical pixel (None where it is not one
+    colour), is not the bilinear rule's greys within tolerance."""
+    errors = []
+    for (col, row), grey in picture.expected_preview(*params).items():
+        got = colour(PREVIEW[0] + col, PREVIEW[1] + row)
+        if got is None or got[0] != got[1] or got[1] != got[2] or abs(got[0] - grey) > tolerance:
+            errors.append(f"preview ({col},{row}) is {got}, expected grey {grey}")
+    return errors
+
+
+def view_errors(colour, picture, params, tolerance):
+    """Both views against the values computed here: the preview (preview_errors), and every pixel of
+    the source view the picture's own grey or the outline's red, the red pixels the outline through
+    the model's corners, also where part of it lies outside the view."""
+    errors = preview_errors(colour, picture, params, tolerance)
+    red = set()
+    for y in range(480):
+        for x in range(360):
+            got, grey = colour(VIEW[0] + x, VIEW[1] + y), picture.rows[y][x]
+            if got == RED:
+                red.add((x, y))
+            elif got != (grey, grey, grey):
+                errors.append(f"view ({x},{y}) is {got}, expected grey {grey} or red")
+    return errors + outline_errors(red, outline_corners(*params))
 
 
 class Screenshot:

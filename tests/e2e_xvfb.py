@@ -41,8 +41,8 @@ import time
 
 from Xlib import X, display, protocol
 
-from e2e_common import (RED, Picture, Screenshot, end_program, outline_corners, outline_errors, program_command,
-                        start_xvfb, verdict)
+from e2e_common import (SPAN, TRACK_BARS, VIEW_PLACES, Picture, Screenshot, end_program, preview_errors,
+                        program_command, start_xvfb, thumb_centre, verdict, view_errors)
 
 def parse_arguments(argv):
     """The mode and its options; whatever follows "--" is handed to the program."""
@@ -76,8 +76,6 @@ VIEWS_ONLY = OPTIONS.mode == "same-views-as"
 # and each look at the screen checks every pixel in Python.
 STATE_SECONDS = 30 if os.environ.get("AFFINE_EMULATOR") else 10
 MAGENTA = (255, 0, 255)  # what a style sheet given on the command line would paint
-VIEW = (4, 20)       # the source view's place in the window
-PREVIEW = (404, 324)  # the preview's place in the window
 PIC = Picture(PICTURE)
 
 
@@ -205,46 +203,20 @@ def check_views(session, name, params, tolerance):
     return not errors
 
 
-def shown(pixel, origin, x, y):
-    """The colour of the logical pixel (x, y) of a view: one SCALE x SCALE block, or None where the
+def shown(pixel, x, y):
+    """The colour of the window's logical pixel (x, y): one SCALE x SCALE block, or None where the
     block is not of one colour."""
-    left, top = (origin[0] + x) * SCALE, (origin[1] + y) * SCALE
+    left, top = x * SCALE, y * SCALE
     colours = {pixel(left + i, top + j) for i in range(SCALE) for j in range(SCALE)}
     return colours.pop() if len(colours) == 1 else None
 
 
 def compare(pixel, params, tolerance):
-    errors = []
-    preview = PIC.expected_preview(*params)
-    for (col, row), grey in preview.items():
-        got = shown(pixel, PREVIEW, col, row)
-        if got is None or got[0] != got[1] or got[1] != got[2] or abs(got[0] - grey) > tolerance:
-            errors.append(f"preview ({col},{row}) is {got}, expected grey {grey}")
-    band = shown(pixel, (0, 0), 1, 1)  # the border band round the client area
+    errors = view_errors(lambda x, y: shown(pixel, x, y), PIC, params, tolerance)
+    band = shown(pixel, 1, 1)  # the border band round the client area
     if band is None or band == MAGENTA:
         errors.append(f"the window's own colour is {band}")
-    # Every pixel of the view is the picture's own grey or the outline's red, and the red pixels
-    # are the outline through the model's corners, also where part of it lies outside the view.
-    red = set()
-    for y in range(480):
-        for x in range(360):
-            got, grey = shown(pixel, VIEW, x, y), PIC.rows[y][x]
-            if got == RED:
-                red.add((x, y))
-            elif got != (grey, grey, grey):
-                errors.append(f"view ({x},{y}) is {got}, expected grey {grey} or red")
-    errors += outline_errors(red, outline_corners(*params))
     return errors
-
-
-# The track bars: top edge in the window, range; 150 x 17 at x 404, a 15-pixel thumb on 135 pixels.
-TRACK_BARS = [(36, 0, 360), (84, 0, 480), (156, 0, 360), (220, 1, 100)]
-SPAN = 135
-
-
-def thumb_centre(bar, value):
-    top, low, high = TRACK_BARS[bar]
-    return 404 + round((value - low) * SPAN / (high - low)) + 7, top + 4
 
 
 def pointer_value(bar, x):
@@ -254,11 +226,7 @@ def pointer_value(bar, x):
 
 
 def preview_matches(pixel, params, tolerance):
-    for (col, row), grey in PIC.expected_preview(*params).items():
-        got = shown(pixel, PREVIEW, col, row)
-        if got is None or got[0] != got[1] or got[1] != got[2] or abs(got[0] - grey) > tolerance:
-            return False
-    return True
+    return not preview_errors(lambda x, y: shown(pixel, x, y), PIC, params, tolerance)
 
 
 def find_state(session, name, candidates, tolerance):
@@ -510,8 +478,7 @@ def differences(shot, reference):
     if shot.body == reference.body:
         return []
     if VIEWS_ONLY:
-        places = [(VIEW[0] + x, VIEW[1] + y) for y in range(480) for x in range(360)]
-        places += [(PREVIEW[0] + x, PREVIEW[1] + y) for y in range(64) for x in range(64)]
+        places = VIEW_PLACES
     else:
         places = [(x, y) for y in range(shot.height) for x in range(shot.width)]
     return [(x, y) for x, y in places if shot.pixel(x, y) != reference.pixel(x, y)]
@@ -645,7 +612,7 @@ def write_states():
         if session:
             session.stop()
     with open(os.path.join(OUT, "states.json"), "w") as out:
-        json.dump({"view": VIEW, "preview": PREVIEW, "states": SAME_AS_STATES}, out, indent=1)
+        json.dump({"states": SAME_AS_STATES}, out, indent=1)
     return verdict("the program's states", errors)
 
 

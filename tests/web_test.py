@@ -38,14 +38,11 @@ from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from e2e_common import RED, Picture, Screenshot, outline_corners, outline_errors, verdict
+from e2e_common import SPAN, THUMB, VIEW_PLACES, Picture, Screenshot, thumb_centre, verdict, view_errors
 
 KEYS = {"Prior": Keys.PAGE_UP, "Next": Keys.PAGE_DOWN, "Right": Keys.ARROW_RIGHT, "Left": Keys.ARROW_LEFT,
         "Up": Keys.ARROW_UP, "Down": Keys.ARROW_DOWN, "Home": Keys.HOME, "End": Keys.END, "Tab": Keys.TAB}
-VIEW, PREVIEW = (4, 20), (404, 324)  # the views' places in the client area
 STATE_SECONDS = 10
-TRACK_BARS = [(36, 0, 360), (84, 0, 480), (156, 0, 360), (220, 1, 100)]  # top, range; 150 wide at x 404
-SPAN, THUMB = 135, 15
 
 
 def parse_arguments():
@@ -158,28 +155,12 @@ def block(shot, dpr, x, y):
 
 def views_differ(shot, dpr, native):
     """The view and preview pixels where the page's screenshot is not the native one's."""
-    places = [(VIEW[0] + x, VIEW[1] + y) for y in range(480) for x in range(360)]
-    places += [(PREVIEW[0] + x, PREVIEW[1] + y) for y in range(64) for x in range(64)]
-    return [(x, y) for x, y in places if block(shot, dpr, x, y) != native.pixel(x, y)]
+    return [(x, y) for x, y in VIEW_PLACES if block(shot, dpr, x, y) != native.pixel(x, y)]
 
 
 def model_errors(shot, dpr, params):
-    """The views against the values computed here: the preview within one grey level, the view the
-    picture's greys with the outline through the model's corners."""
-    errors = []
-    for (col, row), grey in PIC.expected_preview(*params).items():
-        got = block(shot, dpr, PREVIEW[0] + col, PREVIEW[1] + row)
-        if got is None or got[0] != got[1] or got[1] != got[2] or abs(got[0] - grey) > 1:
-            errors.append(f"preview ({col},{row}) is {got}, expected grey {grey}")
-    red = set()
-    for y in range(480):
-        for x in range(360):
-            got, grey = block(shot, dpr, VIEW[0] + x, VIEW[1] + y), PIC.rows[y][x]
-            if got == RED:
-                red.add((x, y))
-            elif got != (grey, grey, grey):
-                errors.append(f"view ({x},{y}) is {got}, expected grey {grey} or red")
-    return errors + outline_errors(red, outline_corners(*params))
+    """The views against the values computed here, the preview within one grey level."""
+    return view_errors(lambda x, y: block(shot, dpr, x, y), PIC, params, 1)
 
 
 def wait_for(driver, name, dpr, check):
@@ -221,12 +202,6 @@ def check_views(driver, url, dpr):
         else:
             print(f"{name}: the views are the Linux program's ({positions(driver)})")
     return errors
-
-
-def thumb_centre(bar, value):
-    """The thumb's centre in the viewport, as the model of the layout puts it."""
-    top, low, high = TRACK_BARS[bar]
-    return 404 + round((value - low) * SPAN / (high - low)) + THUMB // 2, top + 4
 
 
 def check_pointer(driver, url):

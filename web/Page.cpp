@@ -45,11 +45,7 @@ public:
         if (!DecodeBmp({PictureFile, PictureFileSize}, FPicture))
             Fail("The picture could not be read.");
         FPictureColours = CanvasTable(FPicture.Colours);
-        // The preview's 8-bit bitmap shows through an inverted grey ramp: entry 0 is white.
-        std::vector<std::uint32_t> Inverted(256);
-        for (std::uint32_t I = 0; I < 256; ++I)
-            Inverted[I] = 0xFF000000u | (255 - I) * 0x010101u;
-        FPreviewColours = CanvasTable(Inverted);
+        FPreviewColours = CanvasTable(InvertedGreyRamp());
         FView.resize(std::size_t(ViewWidth) * ViewHeight);
         FPreviewBitmap.resize(std::size_t(PreviewWidth) * PreviewHeight);
         FPreview.resize(FPreviewBitmap.size());
@@ -69,7 +65,8 @@ public:
     {
         Check("PaintBox2Paint");
         const int Rows = std::min(FViewHeight, FPicture.Height), Columns = std::min(FViewWidth, FPicture.Width);
-        std::fill(FView.begin(), FView.end(), CanvasOrder(0xFFFFFFFFu));
+        if (Rows < FViewHeight || Columns < FViewWidth)  // white where the picture does not reach
+            std::fill(FView.begin(), FView.end(), CanvasOrder(0xFFFFFFFFu));
         for (int Y = 0; Y < Rows; ++Y)
             ExpandRow(FPictureColours, FPicture.View().Row(Y), &FView[std::size_t(Y) * FViewWidth], Columns);
         FRotatePoints.CalcCenter();

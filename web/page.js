@@ -105,6 +105,8 @@
       e.addEventListener("lostpointercapture", () => this.release());
       e.addEventListener("wheel", event => this.wheel(event), {passive: false});
       this.wheelRest = 0;
+      this.grab = null;   // where the pointer holds the thumb, while it does
+      this.timer = null;  // a held button's paging
       this.show();
     }
 
@@ -191,7 +193,7 @@
     }
 
     move(event) {
-      if (this.grab === undefined || this.grab === null) {
+      if (this.grab === null) {
         if (this.timer)
           this.lastX = this.pointerX(event);
         return;

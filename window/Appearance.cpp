@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLocale>
 
+#include "resampling/ColourTable.h"
+
 namespace Affine {
 
 namespace {
@@ -64,10 +66,8 @@ void InstallFontSubstitutes()
 
 QList<QRgb> InvertedGreyPalette()
 {
-    QList<QRgb> Palette(256);
-    for (int i = 0; i < 256; ++i)
-        Palette[i] = qRgb(255 - i, 255 - i, 255 - i);
-    return Palette;
+    const auto Ramp = InvertedGreyRamp();
+    return QList<QRgb>(Ramp.begin(), Ramp.end());
 }
 
 }  // namespace Affine

@@ -25,7 +25,7 @@ void UsePixelFontSizes(QWidget& Form);
 // Faces for the layout's fonts where the originals are missing: same metrics, Japanese glyphs.
 void InstallFontSubstitutes();
 
-// 256 entries, entry i = (255 - i, 255 - i, 255 - i): the preview stores 255 - v.
+// The inverted grey ramp (InvertedGreyRamp) as Qt's colour table.
 QList<QRgb> InvertedGreyPalette();
 
 }  // namespace Affine
