@@ -51,6 +51,25 @@ def program_command(path, *arguments):
     return [*shlex.split(os.environ.get("AFFINE_EMULATOR", "")), path, *arguments]
 
 
+def wine_settled(env, seconds=120):
+    """Waits until every Wine process of the test's own prefix (WINEPREFIX) has ended, and its Wine
+    server with them; True if they did, else they are ended. A Wine program goes on in the session
+    its prefix has running, and Wine's own processes stay a few seconds after the last program:
+    waiting keeps each step apart (the uninstaller goes on in a copy of itself; a program starts in
+    a session of its own; no Wine process outlives the display it was started on). Nothing to do
+    outside Wine (AFFINE_WINESERVER unset) or in the shared prefix, whose server the suite keeps
+    running."""
+    server = os.environ.get("AFFINE_WINESERVER")
+    if not server or not env.get("WINEPREFIX"):
+        return True
+    try:
+        subprocess.run([server, "-w"], env=env, timeout=seconds)
+        return True
+    except subprocess.TimeoutExpired:
+        subprocess.run([server, "-k"], env=env, timeout=30)
+        return False
+
+
 class Picture:
     """An uncompressed 8-bit BMP file, rows top first."""
 

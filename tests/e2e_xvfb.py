@@ -42,7 +42,7 @@ import time
 from Xlib import X, display, protocol
 
 from e2e_common import (SPAN, TRACK_BARS, VIEW_PLACES, Picture, Screenshot, end_program, preview_errors,
-                        program_command, start_xvfb, thumb_centre, verdict, view_errors)
+                        program_command, start_xvfb, thumb_centre, verdict, view_errors, wine_settled)
 
 def parse_arguments(argv):
     """The mode and its options; whatever follows "--" is handed to the program."""
@@ -96,6 +96,7 @@ class Session:
         self.env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8",
                         QT_SCALE_FACTOR=str(SCALE))
         self.env.pop("WAYLAND_DISPLAY", None)
+        wine_settled(self.env)  # the program starts a Wine session of its own
         self.program = subprocess.Popen(command or program_command(PROGRAM, *PROGRAM_ARGUMENTS), env=self.env)
         # An emulated program takes longer to show its window: Wine may first set up its prefix for
         # a display.
@@ -160,6 +161,7 @@ class Session:
         if self.program and self.program.poll() is None:
             self.program.kill()
             self.program.wait()
+        wine_settled(self.env)  # Wine's own processes end while their display is still there
         self.xvfb.terminate()
         self.xvfb.wait()
 

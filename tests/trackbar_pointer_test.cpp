@@ -2,6 +2,7 @@
 // pages towards the pointer or grabs the thumb, as a native track bar does.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QPointingDevice>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -9,6 +10,7 @@
 #include <QWheelEvent>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "tests/FormUnderTest.h"
@@ -108,14 +110,22 @@ TEST_P(TrackBarPointerTest, HeldButtonRepeatsThePageOnTheTickMarks)
 {
     // Qt's channel: a page at once, then more after a delay while the button is held.
     std::vector<int> Seen{GetParam().Start};
-    Bar->OnChange = [&](QObject*) { Seen.push_back(Bar->value()); };
+    QElapsedTimer Clock;
+    std::string Times;  // when each change came, for a failure to tell a slow timer from a stop
+    Bar->OnChange = [&](QObject*) {
+        Seen.push_back(Bar->value());
+        Times += " " + std::to_string(Bar->value()) + " at " + std::to_string(Clock.elapsed()) + " ms";
+    };
     const QPoint Far(2, Bar->height() - 2);  // the left end, at the bottom of the tick marks
+    Clock.start();
     QTest::mousePress(Bar, Qt::LeftButton, {}, Far);
-    // Until two repeats have come after the first page, past the first repeat's delay.
-    const bool Repeated = QTest::qWaitFor([&] { return Seen.size() >= 4; }, 5000);
+    // Until two repeats have come after the first page, past the first repeat's delay. The wait
+    // is long because an emulated run (Wine) can be starved for seconds; it ends when they come.
+    const bool Repeated = QTest::qWaitFor([&] { return Seen.size() >= 4; }, 30000);
     QTest::mouseRelease(Bar, Qt::LeftButton, {}, Far);
     Bar->OnChange = nullptr;
-    ASSERT_TRUE(Repeated) << "fewer than three pages";
+    ASSERT_TRUE(Repeated) << "fewer than three pages in " << Clock.elapsed() << " ms:" << Times
+                          << " (style " << Bar->style()->name().toStdString() << ")";
     for (std::size_t I = 1; I + 1 < Seen.size(); ++I)
         EXPECT_EQ(Seen[I], Seen[I - 1] - 10) << "step " << I;
     EXPECT_LT(Seen.back(), Seen[Seen.size() - 2]);

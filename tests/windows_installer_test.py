@@ -20,7 +20,7 @@ import sys
 import tempfile
 import zipfile
 
-from e2e_common import verdict
+from e2e_common import verdict, wine_settled
 
 BUILD, PICTURE, OUT = sys.argv[1:4]
 VERSION = "0.6.4.22"
@@ -46,8 +46,12 @@ def headless():
 
 
 def wine(*command):
+    """Runs a Windows command without a display, then waits for the prefix's Wine session to end:
+    the uninstaller goes on in a copy of itself, and the installed program must start a session of
+    its own on its display."""
     done = run(*WINE, *command, env=headless())
-    run(*WINE, "wineserver", "-w", env=headless())  # the uninstaller goes on in a copy of itself
+    if not wine_settled(headless()):
+        print(f"{command[0]}: Wine processes were still running after two minutes")
     return done
 
 
