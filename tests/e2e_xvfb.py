@@ -86,6 +86,8 @@ class Session:
     def __init__(self, command=None):
         self.xvfb, number = start_xvfb(SCALE)
         self.program = None
+        # The program under test runs in the emulator; a native one to compare with does not.
+        self.emulated = command is None
         try:
             self.start(number, command)
         except BaseException:
@@ -96,7 +98,8 @@ class Session:
         self.env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8",
                         QT_SCALE_FACTOR=str(SCALE))
         self.env.pop("WAYLAND_DISPLAY", None)
-        wine_settled(self.env)  # the program starts a Wine session of its own
+        if self.emulated:
+            wine_settled(self.env)  # it starts a Wine session of its own
         self.program = subprocess.Popen(command or program_command(PROGRAM, *PROGRAM_ARGUMENTS), env=self.env)
         # An emulated program takes longer to show its window: Wine may first set up its prefix for
         # a display.
@@ -161,7 +164,8 @@ class Session:
         if self.program and self.program.poll() is None:
             self.program.kill()
             self.program.wait()
-        wine_settled(self.env)  # Wine's own processes end while their display is still there
+        if self.emulated:
+            wine_settled(self.env)  # Wine's own processes end while their display is still there
         self.xvfb.terminate()
         self.xvfb.wait()
 
