@@ -39,7 +39,8 @@ if $cross; then
   # The Windows program's views are held against this build's program.
   cmake --preset windows -DAFFINE_NATIVE_PROGRAM="$PWD/build-test/app/affine-demo"
   cmake --build --preset windows
-  # Under Wine a timer-driven window test is now and then starved (seen: the held button's page
-  # repeat, 1 run of the suite in 12): a test that fails is run once more, and fails if it fails again.
+  # Under Wine a test process now and then fails on its own (seen: the held button's page repeat
+  # starved, once in 12 runs of the suite; a window test that ended after 0.02 s without a word,
+  # once in 10): a test that fails is run once more, and fails if it fails again.
   ctest --preset windows --repeat until-pass:2
 fi
