@@ -9,9 +9,10 @@ if(AFFINE_WINESERVER)
   # that starts while the last one's server is shutting down would lose its connection, and
   # services started by a test would hold its output open. They run in the background, so they
   # must not hold CTest's output pipes either. A server left by an interrupted run is ended first:
-  # a second one cannot start beside it.
+  # a second one cannot start beside it. A server cannot start in a prefix that does not exist yet
+  # (a WINEPREFIX of the user's that no build has used): its folder is made, and wineboot fills it.
   add_test(NAME wine_server_start
-    COMMAND /bin/sh -c "exec </dev/null >/dev/null 2>&1; \"$1\" --kill; \"$1\" --wait; \"$1\" --persistent && shift && \"$@\" wineboot"
+    COMMAND /bin/sh -c "exec </dev/null >/dev/null 2>&1; \"$1\" --kill; \"$1\" --wait; mkdir -p \"\${WINEPREFIX:-$HOME/.wine}\" && \"$1\" --persistent && shift && \"$@\" wineboot"
             sh ${AFFINE_WINESERVER} ${CMAKE_CROSSCOMPILING_EMULATOR})
   add_test(NAME wine_server_stop COMMAND ${AFFINE_WINESERVER} --kill)
   set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine LABELS core)
