@@ -63,11 +63,15 @@ def wine_settled(env, seconds=120):
     if not server or not env.get("WINEPREFIX"):
         return True
     try:
-        subprocess.run([server, "-w"], env=env, timeout=seconds)
-        return True
+        waited = subprocess.run([server, "-w"], env=env, timeout=seconds)
     except subprocess.TimeoutExpired:
         subprocess.run([server, "-k"], env=env, timeout=30)
         return False
+    # A wait that could not be made must not pass for one: the program would start in the session
+    # still running, begun without a display, and show no window on its own.
+    if waited.returncode != 0:
+        raise RuntimeError(f"{server} -w: exit status {waited.returncode}, nothing was waited for")
+    return True
 
 
 class Picture:
