@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <optional>
@@ -117,15 +118,22 @@ TEST_P(TrackBarPointerTest, HeldButtonRepeatsThePageOnTheTickMarks)
         Times += " " + std::to_string(Bar->value()) + " at " + std::to_string(Clock.elapsed()) + " ms";
     };
     const QPoint Far(2, Bar->height() - 2);  // the left end, at the bottom of the tick marks
+    // A timer beside the slider's: a failure tells a lost repeat from timers that do not fire at all.
+    int Ticks = 0;
+    QTimer Tick;
+    QObject::connect(&Tick, &QTimer::timeout, [&] { ++Ticks; });
+    Tick.start(100);
     Clock.start();
     QTest::mousePress(Bar, Qt::LeftButton, {}, Far);
     // Until two repeats have come after the first page, past the first repeat's delay. The wait
     // is long because an emulated run (Wine) can be starved for seconds; it ends when they come.
     const bool Repeated = QTest::qWaitFor([&] { return Seen.size() >= 4; }, 30000);
+    const int TicksWhileHeld = Ticks;
     QTest::mouseRelease(Bar, Qt::LeftButton, {}, Far);
     Bar->OnChange = nullptr;
     ASSERT_TRUE(Repeated) << "fewer than three pages in " << Clock.elapsed() << " ms:" << Times
-                          << " (style " << Bar->style()->name().toStdString() << ")";
+                          << " (style " << Bar->style()->name().toStdString()
+                          << "; a 100 ms timer beside it fired " << TicksWhileHeld << " times)";
     for (std::size_t I = 1; I + 1 < Seen.size(); ++I)
         EXPECT_EQ(Seen[I], Seen[I - 1] - 10) << "step " << I;
     EXPECT_LT(Seen.back(), Seen[Seen.size() - 2]);
