@@ -128,12 +128,11 @@ TEST_P(TrackBarPointerTest, HeldButtonRepeatsThePageOnTheTickMarks)
     // Until two repeats have come after the first page, past the first repeat's delay. The wait
     // is long because an emulated run (Wine) can be starved for seconds; it ends when they come.
     const bool Repeated = QTest::qWaitFor([&] { return Seen.size() >= 4; }, 30000);
-    const int TicksWhileHeld = Ticks;
     QTest::mouseRelease(Bar, Qt::LeftButton, {}, Far);
     Bar->OnChange = nullptr;
     ASSERT_TRUE(Repeated) << "fewer than three pages in " << Clock.elapsed() << " ms:" << Times
                           << " (style " << Bar->style()->name().toStdString()
-                          << "; a 100 ms timer beside it fired " << TicksWhileHeld << " times)";
+                          << "; a 100 ms timer beside it fired " << Ticks << " times)";
     for (std::size_t I = 1; I + 1 < Seen.size(); ++I)
         EXPECT_EQ(Seen[I], Seen[I - 1] - 10) << "step " << I;
     EXPECT_LT(Seen.back(), Seen[Seen.size() - 2]);
