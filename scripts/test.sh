@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: first in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer (leaks included), then the two fuzzers for half a minute each,
+# AddressSanitizer and UndefinedBehaviorSanitizer (leaks included), then the three fuzzers for 20 seconds each,
 # then the normal build, then the page (the web preset: the core under Node, the page in headless
 # Chromium against the normal build's program). On an x86-64 machine the program is then cross-built for arm64 and its
 # tests run under qemu-aarch64, and for Windows (with a static Qt built once from Debian's source,
@@ -23,7 +23,7 @@ run_suite() {  # preset
 }
 
 run_suite sanitize
-scripts/fuzz.sh -max_total_time=30  # each of the two fuzzers
+scripts/fuzz.sh -max_total_time=20  # each of the three fuzzers
 run_suite test
 # The page's views are held against this build's program.
 cmake --preset web -DAFFINE_NATIVE_PROGRAM="$PWD/build-test/app/affine-demo"

@@ -2,25 +2,20 @@
 // that must be refused rather than read beyond their end.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "resampling/Bitmap.h"
+#include "tests/support/SpoiltBitmaps.h"
 
 namespace Affine {
 namespace {
 
+using Testing::Put32;
+using Testing::TSpoiltBitmap;
+
 std::vector<std::uint8_t> ProgramPicture()
 {
-    std::ifstream In(AFFINE_PICTURE, std::ios::binary);
-    return {std::istreambuf_iterator<char>(In), {}};
-}
-
-void Put32(std::vector<std::uint8_t>& F, std::size_t At, std::uint32_t V)
-{
-    for (int I = 0; I < 4; ++I)
-        F[At + I] = std::uint8_t(V >> 8 * I);
+    return Testing::ReadBytes(AFFINE_PICTURE);
 }
 
 TEST(BitmapTest, TheProgramsPictureIsAGreyRamp360By480)
@@ -51,12 +46,7 @@ TEST(BitmapTest, RowsStoredTopFirstReadTheSame)
     EXPECT_NE(BottomUp.Pixels.front(), BottomUp.Pixels.back());  // the order shows
 }
 
-struct TBadFile {
-    const char* Name;
-    void (*Spoil)(std::vector<std::uint8_t>&);
-};
-
-class BadBitmapTest : public ::testing::TestWithParam<TBadFile> {};
+class BadBitmapTest : public ::testing::TestWithParam<TSpoiltBitmap> {};
 
 TEST_P(BadBitmapTest, IsRefused)
 {
@@ -66,18 +56,8 @@ TEST_P(BadBitmapTest, IsRefused)
     EXPECT_FALSE(DecodeBmp(File, Picture));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BadBitmapTest,
-    ::testing::Values(TBadFile{"CutShort", [](auto& F) { F.resize(F.size() - 1); }},
-                      TBadFile{"HeaderOnly", [](auto& F) { F.resize(40); }},
-                      TBadFile{"NotABitmap", [](auto& F) { F[0] = 'P'; }},
-                      TBadFile{"TwentyFourBits", [](auto& F) { F[28] = 24; }},
-                      TBadFile{"Compressed", [](auto& F) { Put32(F, 30, 1); }},
-                      TBadFile{"PixelsBeyondTheEnd", [](auto& F) { Put32(F, 10, std::uint32_t(F.size() - 100)); }},
-                      TBadFile{"HugeWidth", [](auto& F) { Put32(F, 18, 0x7FFFFFFF); }},
-                      TBadFile{"MostNegativeHeight", [](auto& F) { Put32(F, 22, 0x80000000u); }},
-                      TBadFile{"ColoursOverThePixels", [](auto& F) { Put32(F, 10, 54 + 100); }}),
-    [](const auto& Info) { return std::string(Info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Files, BadBitmapTest, ::testing::ValuesIn(Testing::SpoiltBitmaps),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
 }  // namespace Affine

@@ -47,8 +47,11 @@ def end_program(program, sig=signal.SIGTERM, seconds=20):
 
 
 def program_command(path, *arguments):
-    """The program's command line, behind the emulator that a cross build runs it in (AFFINE_EMULATOR)."""
-    return [*shlex.split(os.environ.get("AFFINE_EMULATOR", "")), path, *arguments]
+    """The program's command line, behind the emulator that a cross build runs it in (AFFINE_EMULATOR),
+    with the libraries that a sanitized run preloads into the program alone (AFFINE_PROGRAM_PRELOAD)."""
+    preload = os.environ.get("AFFINE_PROGRAM_PRELOAD")
+    return [*shlex.split(os.environ.get("AFFINE_EMULATOR", "")),
+            *(["env", f"LD_PRELOAD={preload}"] if preload else []), path, *arguments]
 
 
 def wine_settled(env, seconds=120):
