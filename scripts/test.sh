@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test: first in a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (leaks included), then the three fuzzers for 20 seconds each,
 # then the normal build, then the page (the web preset: the core under Node, the page in headless
-# Chromium against the normal build's program). On an x86-64 machine the program is then cross-built for arm64 and its
+# Chromium against the normal build's program), then the core's suite as WebAssembly under the
+# sanitizers (web-sanitize). On an x86-64 machine the program is then cross-built for arm64 and its
 # tests run under qemu-aarch64, and for Windows (with a static Qt built once from Debian's source,
 # scripts/build-qt-windows.sh) and its tests run under Wine. The window tests run headless, the end-to-end tests on a virtual X server and on a
 # headless Wayland compositor.
@@ -15,6 +16,7 @@ if [[ $(dpkg --print-architecture) == amd64 ]]; then
   groups+=(cross windows-qt)
 fi
 scripts/deps.sh "${groups[@]}"
+scripts/versions.sh  # what the results depend on, for tracing a failure to what moved
 
 run_suite() {  # preset
   cmake --preset "$1"
@@ -30,6 +32,8 @@ cmake --preset web -DAFFINE_NATIVE_PROGRAM="$PWD/build-test/app/affine-demo"
 cmake --build --preset web
 ctest --preset web
 grep -h "parameter sets differ" build-web/Testing/Temporary/LastTest.log | sed 's/^/web: /'
+# The core's suite as WebAssembly under the sanitizers, under Node: where size_t has 32 bits.
+run_suite web-sanitize
 if $cross; then
   # The arm64 program's screenshots are held against this build's program.
   cmake --preset arm64 -DAFFINE_NATIVE_PROGRAM="$PWD/build-test/app/affine-demo"
