@@ -7,7 +7,8 @@ usage: e2e_xvfb.py keys          --program P --picture B --out DIR [--scale N] [
        e2e_xvfb.py session-end   --program P --picture B --out DIR
        e2e_xvfb.py same-as       --program P --picture B --out DIR --native NATIVE_PROGRAM
        e2e_xvfb.py same-views-as --program P --picture B --out DIR --native NATIVE_PROGRAM
-       e2e_xvfb.py states        --program P --picture B --out DIR
+       e2e_xvfb.py states        --program P --picture B --out DIR [--at X,Y,ANGLE,SCALE]
+       e2e_xvfb.py soak          --program P --picture B --out DIR [--seconds S] [--seed N]
 
 keys: the track bars worked with real key presses, every state's screenshot checked.
 
@@ -25,7 +26,10 @@ the window is drawn in each system's own fonts and style.
 
 states: the program taken through SAME_AS_STATES, each state's screenshot checked and kept as
 DIR/NAME.png, the states with their keys in DIR/states.json: what other builds (the page) are held
-against.
+against. With --at, the one state of those positions instead, named "at" (the page's soak ends
+where its random events left it).
+
+soak: random keys, clicks, held buttons, drags and wheel notches for a while (see soak()).
 
 With --scale (QT_SCALE_FACTOR, a whole number), every pixel of the picture and of the preview must
 show as a SCALE x SCALE block of one colour. The program takes no command line: given arguments
@@ -34,6 +38,7 @@ show as a SCALE x SCALE block of one colour. The program takes no command line: 
 import argparse
 import json
 import os
+import random
 import signal
 import subprocess
 import sys
@@ -49,7 +54,7 @@ def parse_arguments(argv):
     own, program_arguments = (argv[:argv.index("--")], argv[argv.index("--") + 1:]) if "--" in argv else (argv, [])
     parser = argparse.ArgumentParser(description="The real program on a virtual X server, checked by screenshots.")
     modes = parser.add_subparsers(dest="mode", required=True)
-    for mode in ("keys", "pointer", "session-end", "same-as", "same-views-as", "states"):
+    for mode in ("keys", "pointer", "session-end", "same-as", "same-views-as", "states", "soak"):
         sub = modes.add_parser(mode)
         sub.add_argument("--program", required=True, help="the program under test")
         sub.add_argument("--picture", required=True, help="the program's picture as a BMP file")
@@ -60,6 +65,11 @@ def parse_arguments(argv):
             sub.add_argument("--tries", type=int, default=5, help="starts ended by a signal at once")
         if mode.startswith("same"):
             sub.add_argument("--native", required=True, help="the native program to compare with")
+        if mode == "states":
+            sub.add_argument("--at", help="X,Y,ANGLE,SCALE: this one state instead of the comparison's")
+        if mode == "soak":
+            sub.add_argument("--seconds", type=float, default=180, help="how long the events go on")
+            sub.add_argument("--seed", type=int, help="the events' seed (random unless given)")
     options = parser.parse_args(own)
     options.program_arguments = program_arguments
     return options
@@ -512,11 +522,11 @@ def keys_for_state(params):
     return keys[:-1]
 
 
-def capture_states(session, prefix, seconds):
-    """The program taken through SAME_AS_STATES by their keys: each state's checked screenshot
-    (None where it never showed), and the states it did not show."""
+def capture_states(session, prefix, seconds, states=SAME_AS_STATES):
+    """The program taken through the states (SAME_AS_STATES unless told) by their keys: each state's
+    checked screenshot (None where it never showed), and the states it did not show."""
     shots, errors = {}, []
-    for name, keys, params in SAME_AS_STATES:
+    for name, keys, params in states:
         if keys:
             session.keys(*keys)
         shots[name] = capture_state(session, prefix + name, params, seconds)
@@ -607,10 +617,14 @@ def compare_drag(session, native):
 def write_states():
     """The program's screenshot at each of SAME_AS_STATES, each checked against the values computed
     here, and the states themselves, for another build to be held against."""
+    states = SAME_AS_STATES
+    if OPTIONS.at:
+        params = tuple(int(v) for v in OPTIONS.at.split(","))
+        states = [("at", keys_for_state(params), params)]
     session = None
     try:
         session = Session()
-        _, errors = capture_states(session, "", STATE_SECONDS)
+        _, errors = capture_states(session, "", STATE_SECONDS, states)
         code = session.close()
         if code != 0:
             errors.append(f"exit code {code}")
@@ -618,8 +632,70 @@ def write_states():
         if session:
             session.stop()
     with open(os.path.join(OUT, "states.json"), "w") as out:
-        json.dump({"states": SAME_AS_STATES}, out, indent=1)
+        json.dump({"states": states}, out, indent=1)
     return verdict("the program's states", errors)
+
+
+# What the soak lets the program's resident memory grow by after its first 50 events, by which Qt's
+# caches of glyphs and pixmaps have settled (seen: 20 KB over the next 100 events); a leak of 16 KB
+# a change passes it within the short soak.
+RSS_GROWTH_KB = 512
+
+
+def resident_kb(pid):
+    with open(f"/proc/{pid}/status") as status:
+        return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
+
+
+def soak(session):
+    """Random key presses, clicks, held buttons, drags and wheel notches on all four track bars for
+    --seconds (from --seed, printed, so that a run can be replayed); then the one window still the
+    only one shown (no error box), every bar taken by keys to a random state that the views must
+    show, and the resident memory within RSS_GROWTH_KB of its size after the first events."""
+    seed = OPTIONS.seed if OPTIONS.seed is not None else random.randrange(1 << 32)
+    print(f"soak: seed {seed}, {OPTIONS.seconds:g} s (replay with --seed {seed})")
+    rng = random.Random(seed)
+    p = Pointer(session)
+    errors, events, rss_at_start = [], 0, None
+    deadline = time.time() + OPTIONS.seconds
+    while time.time() < deadline:
+        top = TRACK_BARS[rng.randrange(4)][0]
+        x, y = rng.randrange(404, 554), top + rng.randrange(0, 25)  # the bar (17 high) or just below
+        kind = rng.choice(["key", "click", "hold", "drag", "wheel"])
+        if kind == "key":
+            session.keys(rng.choice(["Tab", "shift+Tab", "Left", "Right", "Up", "Down", "Prior", "Next",
+                                     "Home", "End"]))
+        elif kind == "click":
+            p.click(x, y)
+        elif kind == "hold":
+            p.down(x, y)
+            time.sleep(rng.uniform(0.1, 0.8))
+            p.up()
+        elif kind == "drag":
+            p.down(x, y)
+            p.drag_to(x + rng.randrange(-160, 161), y + rng.randrange(-30, 31), steps=4)
+            p.up()
+        else:
+            p.click(x, y, rng.choice([4, 5]))  # a notch up or down
+        events += 1
+        if events == 50:
+            rss_at_start = resident_kb(session.program.pid)
+        if session.program.poll() is not None:
+            return [f"the program ended (status {session.program.returncode}) after {events} events"]
+    shown = session.xdotool("search", "--onlyvisible", "--pid", str(session.program.pid)).split()
+    if shown != [session.window]:
+        errors.append(f"windows shown after the events: {shown}, expected only the window {session.window}")
+    rss_at_end = resident_kb(session.program.pid)
+    print(f"soak: {events} events; resident memory {rss_at_start} KB after 50 of them, {rss_at_end} KB at the end")
+    if rss_at_start is None or rss_at_end > rss_at_start + RSS_GROWTH_KB:
+        errors.append(f"the resident memory grew from {rss_at_start} to {rss_at_end} KB")
+    # The first bar focused by a click on it, then every bar to a state of the seed's by keys alone.
+    target = (rng.randrange(361), rng.randrange(481), rng.randrange(361), rng.randrange(1, 101))
+    p.click(404 + 75, TRACK_BARS[0][0] + 12)  # on its tick marks
+    session.keys(*keys_for_state(target))
+    if capture_state(session, "soak-end", target, STATE_SECONDS) is None:
+        errors.append(f"after the events the views do not show {target}")
+    return errors
 
 
 def main():
@@ -628,6 +704,18 @@ def main():
         return check_session_end()
     if OPTIONS.mode == "states":
         return write_states()
+    if OPTIONS.mode == "soak":
+        session = None
+        try:
+            session = Session()
+            errors = soak(session)
+            code = session.close()
+            if code != 0:
+                errors.append(f"exit code {code}")
+        finally:
+            if session:
+                session.stop()
+        return verdict("soak", errors)
     if NATIVE:
         return check_same_as_native()
     print(f"scale {SCALE}, arguments {PROGRAM_ARGUMENTS}")

@@ -17,13 +17,21 @@ locale:        a browser in German: the scale's label and value text with a deci
 fault:         a fault put into the change handler: the error box shows its text, the page goes on.
 no-wasm:       a browser without WebAssembly: the message, not a blank page.
 no-module:     the site without its module (affine_page.js): the message, not a blank page.
+soak:          random key presses, clicks, held buttons, drags, wheel notches, finger taps and
+               drags on all four track bars for --seconds (from --seed, printed, so that a run can
+               be replayed); then no error box, no uncaught error, no unhandled rejection, no
+               console error; the views where the events left them the Linux program's
+               (--native-program, taken there by keys); the WebAssembly memory unchanged and the
+               JS heap, collected before each sample, within HEAP_GROWTH of its size at the start.
 """
 import argparse
 import functools
 import http.server
 import json
 import os
+import random
 import shutil
+import subprocess
 import sys
 import threading
 import time
@@ -38,23 +46,28 @@ from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from e2e_common import SPAN, THUMB, VIEW_PLACES, Picture, Screenshot, thumb_centre, verdict, view_errors
+from e2e_common import (SPAN, THUMB, TRACK_BARS, VIEW_PLACES, Picture, Screenshot, thumb_centre, verdict,
+                        view_errors)
 
 KEYS = {"Prior": Keys.PAGE_UP, "Next": Keys.PAGE_DOWN, "Right": Keys.ARROW_RIGHT, "Left": Keys.ARROW_LEFT,
         "Up": Keys.ARROW_UP, "Down": Keys.ARROW_DOWN, "Home": Keys.HOME, "End": Keys.END, "Tab": Keys.TAB}
 STATE_SECONDS = 10
+VIEWPORT = (640, 560)  # CSS pixels: the window's client area and a margin
 
 
 def parse_arguments():
     parser = argparse.ArgumentParser(description="The page in headless Chromium.")
     parser.add_argument("mode", choices=["views", "pointer", "accessibility", "locale", "fault", "no-wasm",
-                                         "no-module"])
+                                         "no-module", "soak"])
     parser.add_argument("--site", required=True)
     parser.add_argument("--picture", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--native-states")
     parser.add_argument("--origin", choices=["http", "file"], default="http")
     parser.add_argument("--dpr", type=float, default=1)
+    parser.add_argument("--seconds", type=float, default=180, help="soak: how long the events go on")
+    parser.add_argument("--seed", type=int, help="soak: the events' seed (random unless given)")
+    parser.add_argument("--native-program", help="soak: the Linux program, for the views where it ends")
     return parser.parse_args()
 
 
@@ -101,7 +114,8 @@ def browser(dpr=1, arguments=()):
     driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
     # The page's own device metrics: a viewport that holds the client area, at the given ratio.
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                           {"width": 640, "height": 560, "deviceScaleFactor": dpr, "mobile": False})
+                           {"width": VIEWPORT[0], "height": VIEWPORT[1], "deviceScaleFactor": dpr,
+                            "mobile": False})
     return driver
 
 
@@ -388,6 +402,181 @@ def check_message(url, words, without_webassembly):
         driver.quit()
 
 
+# What the soak lets the JS heap grow by between its 50th event and its end, garbage collected
+# before each sample. The events go to the browser's input pipeline directly (the DevTools
+# protocol's Input domain, what chromedriver's actions become) and the page is read by
+# Runtime.evaluate: chromedriver's own commands leave some 100 bytes of the page's heap behind
+# each (seen: 1,229 reads of the bars in 20 s, 183 KB), which would hide a leak of the page's. Seen
+# without a leak: 85 KB in the first 50 events, 32 KB over the next 770.
+HEAP_GROWTH = 64 * 1024
+# Before the page's scripts: errors nobody caught, and the module's memory, for the soak to read.
+SOAK_WATCH = """
+window.soakErrors = [];
+addEventListener('error', e => soakErrors.push('uncaught: ' + e.message));
+addEventListener('unhandledrejection', e => soakErrors.push('unhandled rejection: ' + e.reason));
+for (const name of ['instantiate', 'instantiateStreaming']) {
+  const original = WebAssembly[name];
+  WebAssembly[name] = function (...args) {
+    return original.apply(this, args).then(result => {
+      const exports = (result.instance || result).exports;
+      for (const value of Object.values(exports))
+        if (value instanceof WebAssembly.Memory) window.soakMemory = value;
+      return result;
+    });
+  };
+}
+"""
+# The keys a soak presses: DOM key, code and Windows key code, as a keyboard's would come.
+SOAK_KEYS = {"Tab": ("Tab", "Tab", 9), "Left": ("ArrowLeft", "ArrowLeft", 37), "Right": ("ArrowRight", "ArrowRight", 39),
+             "Up": ("ArrowUp", "ArrowUp", 38), "Down": ("ArrowDown", "ArrowDown", 40),
+             "Prior": ("PageUp", "PageUp", 33), "Next": ("PageDown", "PageDown", 34), "Home": ("Home", "Home", 36),
+             "End": ("End", "End", 35)}
+SHIFT = 8  # the protocol's modifier bit
+
+
+def evaluate(driver, expression):
+    return driver.execute_cdp_cmd("Runtime.evaluate", {"expression": expression, "returnByValue": True})["result"].get("value")
+
+
+def heap_bytes(driver):
+    driver.execute_cdp_cmd("HeapProfiler.collectGarbage", {})
+    return driver.execute_cdp_cmd("Runtime.getHeapUsage", {})["usedSize"]
+
+
+def inside(x, y):
+    """The nearest point of the viewport: a pointer cannot leave it."""
+    return min(max(x, 0), VIEWPORT[0] - 1), min(max(y, 0), VIEWPORT[1] - 1)
+
+
+class Input:
+    """Real input through the browser's input pipeline (the protocol's Input domain)."""
+
+    def __init__(self, driver):
+        self.driver = driver
+
+    def key(self, name, shift=False):
+        key, code, number = SOAK_KEYS[name]
+        for kind in ("rawKeyDown", "keyUp"):
+            self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": code,
+                                                                  "windowsVirtualKeyCode": number,
+                                                                  "modifiers": SHIFT if shift else 0})
+
+    def mouse(self, kind, x, y, buttons=0, **more):
+        self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "buttons": buttons, **more})
+
+    def press(self, x, y):
+        self.mouse("mousePressed", x, y, 1, button="left", clickCount=1)
+
+    def release(self, x, y):
+        self.mouse("mouseReleased", x, y, 0, button="left", clickCount=1)
+
+    def drag(self, x, y, to_x, to_y):
+        self.press(x, y)
+        for step in range(1, 5):
+            self.mouse("mouseMoved", *inside(x + (to_x - x) * step // 4, y + (to_y - y) * step // 4), 1, button="left")
+        self.release(*inside(to_x, to_y))
+
+    def wheel(self, x, y, delta):
+        self.mouse("mouseWheel", x, y, deltaX=0, deltaY=delta)
+
+    def finger(self, steps):
+        """One finger through the steps, (x, y) each: down at the first, up after the last."""
+        for i, (x, y) in enumerate(steps):
+            kind = "touchStart" if i == 0 else "touchMove"
+            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [{"x": x, "y": y}]})
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+
+
+def soak_event(driver, typing, rng):
+    """One random event on a random track bar; its description."""
+    bar = rng.randrange(4)
+    top, low, high = TRACK_BARS[bar]
+    shown = float(evaluate(driver, f"document.getElementById('TrackBar{bar + 1}').getAttribute('aria-valuenow')"))
+    x, y = thumb_centre(bar, round(shown * 10) if bar == 3 else int(shown))  # the scale shows tenths
+    anywhere = (rng.randrange(404, 554), top + rng.randrange(0, 25))  # the bar (17 high) or just below
+    kind = rng.choice(["key", "click", "hold", "drag", "wheel", "tap", "finger-drag"])
+    if kind == "key":
+        name, shift = rng.choice(list(SOAK_KEYS)), rng.random() < 0.2
+        typing.key(name, shift)
+        return f"key {'shift+' if shift else ''}{name}"
+    if kind == "click":
+        typing.press(*anywhere)
+        typing.release(*anywhere)
+        return f"click {anywhere}"
+    if kind == "hold":
+        hold = rng.uniform(0.1, 0.8)
+        typing.press(*anywhere)
+        time.sleep(hold)
+        typing.release(*anywhere)
+        return f"hold {anywhere} {hold:.2f} s"
+    if kind == "drag":
+        dx, dy = rng.randrange(-160, 161), rng.randrange(-30, 31)
+        typing.drag(x, y, x + dx, y + dy)
+        return f"drag {bar} by {dx}, {dy}"
+    if kind == "wheel":
+        notch = rng.choice([-120, 120])
+        typing.wheel(*anywhere, notch)
+        return f"wheel {anywhere} {notch}"
+    if kind == "tap":
+        typing.finger([anywhere])
+        return f"tap {anywhere}"
+    dx = rng.randrange(-100, 101)
+    typing.finger([(x, y), inside(x + dx // 2, y + 1), inside(x + dx, y + 2)])
+    return f"finger-drag {bar} by {dx}"
+
+
+def check_soak(driver, url):
+    """Random events for OPTIONS.seconds, then the page whole: see the module's description."""
+    seed = OPTIONS.seed if OPTIONS.seed is not None else random.randrange(1 << 32)
+    print(f"soak: seed {seed}, {OPTIONS.seconds:g} s (replay with --seed {seed})")
+    rng = random.Random(seed)
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": SOAK_WATCH})
+    errors = open_page(driver, url)
+    typing = Input(driver)
+    memory = evaluate(driver, "window.soakMemory ? soakMemory.buffer.byteLength : null")
+    start = time.time()
+    events, deadline, next_sample, heap_after_warm_up = 0, start + OPTIONS.seconds, start + 30, None
+    last = []
+    while time.time() < deadline:
+        last = (last + [soak_event(driver, typing, rng)])[-5:]
+        events += 1
+        if events == 50:
+            heap_after_warm_up = heap_bytes(driver)
+        if time.time() > next_sample:
+            print(f"soak: {events} events in {time.time() - start:.0f} s, JS heap {heap_bytes(driver) / 1024:.0f} KB")
+            next_sample += 30
+        if evaluate(driver, "document.getElementById('ErrorBox').open"):
+            errors.append(f"the error box opened after event {events} ({last[-1]}): "
+                          + evaluate(driver, "document.getElementById('ErrorText').textContent"))
+            break
+    time.sleep(0.5)  # a held button's last page
+    heap_at_end = heap_bytes(driver)
+    memory_at_end = evaluate(driver, "window.soakMemory ? soakMemory.buffer.byteLength : null")
+    print(f"soak: {events} events; JS heap {(heap_after_warm_up or 0) / 1024:.0f} KB after 50 of them, "
+          f"{heap_at_end / 1024:.0f} KB at the end; WebAssembly memory {memory} bytes, then {memory_at_end}")
+    if memory is None or memory_at_end != memory:
+        errors.append(f"the WebAssembly memory went from {memory} to {memory_at_end} bytes")
+    if heap_after_warm_up is None or heap_at_end > heap_after_warm_up + HEAP_GROWTH:
+        errors.append(f"the JS heap grew from {heap_after_warm_up} to {heap_at_end} bytes, "
+                      f"by more than {HEAP_GROWTH // 1024} KB")
+    errors += evaluate(driver, "soakErrors")
+    # Where the events left the bars: the Linux program taken there by keys shows the same views.
+    params = tuple(int(round(float(v) * (10 if i == 3 else 1))) for i, v in enumerate(positions(driver)))
+    print(f"soak: the bars end at {params}; the last events: {'; '.join(last)}")
+    native_dir = os.path.join(OPTIONS.out, "linux-at-end")
+    native_run = subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "e2e_xvfb.py"),
+                                 "states", "--program", OPTIONS.native_program, "--picture", OPTIONS.picture,
+                                 "--out", native_dir, "--at", ",".join(map(str, params))], timeout=120)
+    if native_run.returncode != 0:
+        return errors + [f"the Linux program did not show {params}"]
+    native = Screenshot(os.path.join(native_dir, "at.png"))
+    shot, differ = wait_for(driver, "soak-end", OPTIONS.dpr, lambda s: views_differ(s, OPTIONS.dpr, native))
+    if differ:
+        errors.append(f"at the end {len(differ)} pixels of the views differ from the Linux program's at {params}, "
+                      f"the first at {differ[0]}")
+    return errors
+
+
 def main():
     os.makedirs(OPTIONS.out, exist_ok=True)
     site = Site(OPTIONS.site, OPTIONS.origin)
@@ -404,7 +593,8 @@ def main():
                      "pointer": lambda: check_pointer(driver, site.url),
                      "accessibility": lambda: check_accessibility(driver, site.url),
                      "locale": lambda: check_locale(driver, site.url),
-                     "fault": lambda: check_fault(driver, site.url)}[OPTIONS.mode]
+                     "fault": lambda: check_fault(driver, site.url),
+                     "soak": lambda: check_soak(driver, site.url)}[OPTIONS.mode]
             errors = check()
             if OPTIONS.mode != "fault":
                 errors += console_errors(driver)

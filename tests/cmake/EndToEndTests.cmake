@@ -31,6 +31,13 @@ add_test(NAME e2e_session_end COMMAND ${e2e} session-end --program $<TARGET_FILE
                                       --out ${CMAKE_CURRENT_BINARY_DIR}/e2e_session_end)
 set_tests_properties(e2e_session_end PROPERTIES LABELS e2e TIMEOUT 300 ENVIRONMENT "${e2e_env}")
 
+# Random input for AFFINE_SOAK_SECONDS (a short soak; configure a longer one to run on request:
+# -DAFFINE_SOAK_SECONDS=180, then `ctest -L soak`), from a seed it prints.
+add_test(NAME e2e_soak COMMAND ${e2e} soak --program $<TARGET_FILE:affine-demo> --picture ${picture}
+                               --out ${CMAKE_CURRENT_BINARY_DIR}/e2e_soak --seconds ${AFFINE_SOAK_SECONDS})
+math(EXPR soak_timeout "${AFFINE_SOAK_SECONDS} + 180")
+set_tests_properties(e2e_soak PROPERTIES LABELS "e2e;soak" TIMEOUT ${soak_timeout} ENVIRONMENT "${e2e_env}")
+
 # What a screen reader reads, through a private accessibility bus, before and after real keys.
 find_program(DBUS_RUN_SESSION dbus-run-session REQUIRED)
 add_test(NAME e2e_atspi

@@ -17,6 +17,10 @@ if(AFFINE_NATIVE_PROGRAM)
   set_tests_properties(web_linux_program_states PROPERTIES LABELS web TIMEOUT 300 FIXTURES_SETUP linux_states)
   set(origins http file http file http)
   set(ratios 1 1 2 2 1.5)
+  # Random input for AFFINE_SOAK_SECONDS, then the views where it ended against the Linux program's.
+  add_web_test(web_soak soak --seconds ${AFFINE_SOAK_SECONDS} --native-program ${AFFINE_NATIVE_PROGRAM})
+  math(EXPR soak_timeout "${AFFINE_SOAK_SECONDS} + 240")
+  set_tests_properties(web_soak PROPERTIES LABELS "web;soak" TIMEOUT ${soak_timeout})
   foreach(origin dpr IN ZIP_LISTS origins ratios)
     string(REPLACE "." "_" dpr_name ${dpr})
     add_web_test(web_same_views_as_linux_${origin}_dpr${dpr_name} views --origin ${origin} --dpr ${dpr}
