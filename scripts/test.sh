@@ -43,9 +43,5 @@ if $cross; then
   # The Windows program's views are held against this build's program.
   cmake --preset windows -DAFFINE_NATIVE_PROGRAM="$PWD/build-test/app/affine-demo"
   cmake --build --preset windows
-  # Under Wine a test process now and then fails on its own, at the start of a run (seen: the held
-  # button's page repeat timer never firing, about once in 10 runs of the suite; a test started
-  # right after the Wine server ending after 0.01 s without a word, as often): a test that fails is
-  # run once more, and fails if it fails again.
-  ctest --preset windows --repeat until-pass:2
+  ctest --preset windows
 fi
