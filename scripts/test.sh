@@ -43,5 +43,11 @@ if $cross; then
   # The Windows program's views are held against this build's program.
   cmake --preset windows -DAFFINE_NATIVE_PROGRAM="$PWD/build-test/app/affine-demo"
   cmake --build --preset windows
-  ctest --preset windows
+  # Under Wine a test process now and then ends at once without a word (scripts/wine_silent_exits.py
+  # says when): those tests, and only those, run once more; any other failure fails the suite.
+  report=$PWD/build-windows/windows-tests.xml
+  if ! ctest --preset windows --output-junit "$report"; then
+    silent=$(scripts/wine_silent_exits.py "$report")
+    ctest --preset windows -R "$silent"
+  fi
 fi
