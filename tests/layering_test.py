@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Each layer includes only itself and the layers it stands on, and only the window and the program
-include Qt; the page (web) stands beside the window, on the Qt-free layers alone.
+include Qt; the page (web) stands beside the window, on the Qt-free layers alone. The window and
+the page leave the demonstration's own work (the centre, the transformation, the outline, the
+resampling, the colour tables, the parameters) to the model (demo).
 usage: layering_test.py SOURCE_DIR"""
 import re
 import sys
@@ -11,12 +13,16 @@ BELOW = {
     "arithmetic": [],
     "geometry": ["arithmetic"],
     "resampling": ["arithmetic", "geometry"],
-    "window": ["arithmetic", "geometry", "resampling"],
-    "app": ["arithmetic", "geometry", "resampling", "window"],
-    "web": ["arithmetic", "geometry", "resampling"],
+    "demo": ["arithmetic", "geometry", "resampling"],
+    "window": ["arithmetic", "geometry", "resampling", "demo"],
+    "app": ["arithmetic", "geometry", "resampling", "demo", "window"],
+    "web": ["arithmetic", "geometry", "resampling", "demo"],
 }
 LAYERS = list(BELOW)
-QT_FREE = {"arithmetic", "geometry", "resampling", "web"}
+QT_FREE = {"arithmetic", "geometry", "resampling", "demo", "web"}
+# What the model does for both adapters, which neither may do itself.
+MODEL_ONLY = re.compile(r"\b(CalcCenter|Transform|Draw|RenderPreview|ExpandRow|WriteParameter)\s*\(")
+ADAPTERS = ["window/Form1.cpp", "web/Page.cpp"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]', re.MULTILINE)
 
 
@@ -36,6 +42,10 @@ def main():
                     faults.append(f"{path.relative_to(root)} includes {name}, a layer {layer} does not stand on")
                 if layer in QT_FREE and (name.startswith("Q") or name.startswith("ui_")):
                     faults.append(f"{path.relative_to(root)} includes {name} in a layer without Qt")
+    for adapter in ADAPTERS:
+        for number, line in enumerate((root / adapter).read_text(encoding="utf-8").splitlines(), 1):
+            if MODEL_ONLY.search(line.split("//")[0]):
+                faults.append(f"{adapter}:{number} does the model's work itself: {line.strip()}")
     for fault in faults:
         print(fault)
     print(f"{checked} files of {len(LAYERS)} layers checked, {len(faults)} includes out of place")

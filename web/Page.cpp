@@ -4,17 +4,14 @@
 // here, by the same layers as the desktop program.
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
+#include <array>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "geometry/TrackBarValues.h"
+#include "demo/Demonstration.h"
 #include "resampling/Bitmap.h"
-#include "resampling/ColourTable.h"
-#include "resampling/RasterCanvas.h"
-#include "resampling/RenderPreview.h"
 
 namespace Affine {
 
@@ -37,84 +34,81 @@ TColourTable CanvasTable(std::span<const std::uint32_t> Argb)
     return MakeColourTable(Colours);
 }
 
-class TPage {
+// The window's handlers for the page: the model's, with the page's canvases as the screen. The
+// page's script sequences the repaints (the source view, then the preview) and shows the values.
+class TPage : private TDemonstration::THost {
 public:
-    TPage(int ViewWidth, int ViewHeight, int PreviewWidth, int PreviewHeight)
-        : FViewWidth(ViewWidth), FViewHeight(ViewHeight), FPreviewWidth(PreviewWidth), FPreviewHeight(PreviewHeight)
+    TPage(int ViewWidth, int ViewHeight, int PreviewWidth, int PreviewHeight, std::string FaultIn)
+        : FaultIn(std::move(FaultIn)), FPicture(Picture()), FDemonstration(*this, FPicture.View(), CanvasTable(FPicture.Colours))
     {
-        if (!DecodeBmp({PictureFile, PictureFileSize}, FPicture))
-            Fail("The picture could not be read.");
-        FPictureColours = CanvasTable(FPicture.Colours);
         FPreviewColours = CanvasTable(InvertedGreyRamp());
-        FView.resize(std::size_t(ViewWidth) * ViewHeight);
-        FPreviewBitmap.resize(std::size_t(PreviewWidth) * PreviewHeight);
-        FPreview.resize(FPreviewBitmap.size());
-        FRotatePoints.SetRect({0, 0, PreviewWidth, PreviewHeight});
-        for (const TTrackBarRole& Role : TrackBarRoles)  // FMoveX, FMoveY, FAngle, FScale
-            WriteParameter(FRotatePoints, Role.Parameter, Role.Start);
+        FPreview.resize(std::size_t(PreviewWidth) * PreviewHeight);
+        std::array<int, TrackBarRoles.size()> Starts;
+        for (std::size_t I = 0; I < TrackBarRoles.size(); ++I)
+            Starts[I] = TrackBarRoles[I].Start;
+        FDemonstration.FormCreate(PreviewWidth, PreviewHeight, ViewWidth, ViewHeight, Starts);
     }
 
     void TrackBarChange(int Bar, int Position)
     {
-        Check("TrackBar1Change");
-        WriteParameter(FRotatePoints, TrackBarRoles.at(std::size_t(Bar)).Parameter, Position);
+        FDemonstration.TrackBar1Change(std::size_t(Bar), Position);
     }
 
     // The source view: the picture, and over it the outline of the square as it now stands.
     const std::uint32_t* PaintSourceView()
     {
-        Check("PaintBox2Paint");
-        const int Rows = std::min(FViewHeight, FPicture.Height), Columns = std::min(FViewWidth, FPicture.Width);
-        if (Rows < FViewHeight || Columns < FViewWidth)  // white where the picture does not reach
-            std::fill(FView.begin(), FView.end(), CanvasOrder(0xFFFFFFFFu));
-        for (int Y = 0; Y < Rows; ++Y)
-            ExpandRow(FPictureColours, FPicture.View().Row(Y), &FView[std::size_t(Y) * FViewWidth], Columns);
-        FRotatePoints.CalcCenter();
-        FRotatePoints.Transform();
-        TRasterCanvas Outline({FView.data(), FViewWidth, FViewHeight, FViewWidth}, CanvasOrder(0xFFFF0000u));
-        FRotatePoints.Draw(Outline, false);
-        return FView.data();
+        FDemonstration.PaintBox2Paint();
+        return FDemonstration.ViewBitmap().Bits;
     }
 
     // The preview, with the centre and parameters of the outline last drawn.
     const std::uint32_t* PaintPreview()
     {
-        Check("PaintBox1Paint");
-        std::fill(FPreviewBitmap.begin(), FPreviewBitmap.end(), 0);  // white
-        const TRect Bounds{0, 0, FViewWidth, FViewHeight};
-        RenderPreview(FRotatePoints, FPicture.View(), Bounds,
-                      {FPreviewBitmap.data(), FPreviewWidth, FPreviewHeight, FPreviewWidth}, FPreviewWidth,
-                      FPreviewHeight);
-        for (int Y = 0; Y < FPreviewHeight; ++Y)
-            ExpandRow(FPreviewColours, &FPreviewBitmap[std::size_t(Y) * FPreviewWidth],
-                      &FPreview[std::size_t(Y) * FPreviewWidth], FPreviewWidth);
+        FDemonstration.PaintBox1Paint();
+        FDemonstration.ExpandPreview(FPreviewColours, FPreview.data());
         return FPreview.data();
     }
 
     const char* Text(std::string Value) { return (FText = std::move(Value)).c_str(); }
 
-    // A handler named here stops with an error, as a fault inside it would (the page's tests).
-    std::string FaultIn;
-
 private:
+    static TBitmap8 Picture()
+    {
+        TBitmap8 Result;
+        if (!DecodeBmp({PictureFile, PictureFileSize}, Result))
+            Fail("The picture could not be read.");
+        return Result;
+    }
+
     [[noreturn]] static void Fail(const char* Message)
     {
         EM_ASM({ throw new Error(UTF8ToString($0)); }, Message);
         __builtin_unreachable();
     }
 
-    void Check(const char* Handler) const
+    // A handler named in FaultIn stops with an error, as a fault inside it would (the page's tests).
+    void Fault(const char* Handler) override
     {
         if (FaultIn == Handler)
             Fail((std::string("A fault was put into ") + Handler + ".").c_str());
     }
+    // The script shows the values and asks for each view's paint in turn.
+    void ShowValue(std::size_t, int) override {}
+    void RepaintSourceView(const TRect&) override {}
+    void RepaintPreview() override {}
+    std::unique_ptr<TCanvas> OutlineCanvas(const TPixelRaster& View) override
+    {
+        return std::make_unique<TRasterCanvas>(View, CanvasOrder(0xFFFF0000u));
+    }
+    // The script puts the pixels on the page.
+    void TransferSourceView() override {}
+    void TransferPreview() override {}
 
-    int FViewWidth, FViewHeight, FPreviewWidth, FPreviewHeight;
+    std::string FaultIn;
     TBitmap8 FPicture;
-    TColourTable FPictureColours{}, FPreviewColours{};
-    TRotatePoints FRotatePoints;
-    std::vector<std::uint32_t> FView, FPreview;
-    std::vector<std::uint8_t> FPreviewBitmap;
+    TDemonstration FDemonstration;
+    TColourTable FPreviewColours{};
+    std::vector<std::uint32_t> FPreview;
     std::string FText;
 };
 
@@ -158,8 +152,7 @@ EMSCRIPTEN_KEEPALIVE const char* AffineValueText(int Bar, int Position, const ch
 EMSCRIPTEN_KEEPALIVE void AffineFormCreate(int ViewWidth, int ViewHeight, int PreviewWidth, int PreviewHeight,
                                            const char* FaultIn)
 {
-    Page = std::make_unique<TPage>(ViewWidth, ViewHeight, PreviewWidth, PreviewHeight);
-    Page->FaultIn = FaultIn;
+    Page = std::make_unique<TPage>(ViewWidth, ViewHeight, PreviewWidth, PreviewHeight, FaultIn);
 }
 
 EMSCRIPTEN_KEEPALIVE void AffineTrackBarChange(int Bar, int Position) { Page->TrackBarChange(Bar, Position); }

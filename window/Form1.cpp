@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QScopeGuard>
 
-#include <stdexcept>
+#include <algorithm>
 
 #include "Accessibility.h"
 #include "Appearance.h"
@@ -14,41 +14,29 @@
 #include "PainterCanvas.h"
 #include "QtRaster.h"
 #include "TrackBar.h"
-#include "resampling/RenderPreview.h"
 
 namespace Affine {
 
 namespace {
 
-// Draws Picture at the top-left corner of Target. An 8-bit picture of Target's size goes through
-// its colour table row by row, without a painter's setup and its conversion.
-void DrawPicture(QImage& Target, const QImage& Picture)
-{
-    if (Picture.format() == QImage::Format_Indexed8 && Target.format() == QImage::Format_RGB32 &&
-        Target.size() == Picture.size()) {
-        const TColourTable Table = ColourTableOf(Picture);
-        uchar* Rows = Target.bits();
-        for (int Y = 0; Y < Picture.height(); ++Y)
-            ExpandRow(Table, Picture.constScanLine(Y),
-                      reinterpret_cast<QRgb*>(Rows + qsizetype(Y) * Target.bytesPerLine()), Picture.width());
-        return;
-    }
-    QPainter(&Target).drawImage(QPoint(0, 0), Picture);
-}
+// The outline's canvas: a painter with a red pen on the view's back buffer, for one paint.
+class TOutlinePainter : public TCanvas {
+public:
+    explicit TOutlinePainter(QImage& View) : FPainter(&View), FCanvas(FPainter) { FPainter.setPen(Qt::red); }
 
-// The pixels that an outline through Points covers: Qt's aliased pen keeps within its points.
-QRect Bounds(const TPointArray& Points)
-{
-    QRect Result;
-    for (const TPoint& P : Points)
-        Result |= QRect(P.X, P.Y, 1, 1);
-    return Result;
-}
+    TBrushStyle BrushStyle() const override { return FCanvas.BrushStyle(); }
+    void SetBrushStyle(TBrushStyle Style) override { FCanvas.SetBrushStyle(Style); }
+    void Polyline(std::span<const TPoint> Points) override { FCanvas.Polyline(Points); }
+    void Polygon(std::span<const TPoint> Points) override { FCanvas.Polygon(Points); }
 
-void Fault(const char* Where)
+private:
+    QPainter FPainter;
+    TPainterCanvas FCanvas;
+};
+
+QRect ToQRect(const TRect& R)
 {
-    if (HandlerFault)
-        HandlerFault(Where);
+    return R.Right <= R.Left || R.Bottom <= R.Top ? QRect() : QRect(R.Left, R.Top, R.Right - R.Left, R.Bottom - R.Top);
 }
 
 }  // namespace
@@ -61,6 +49,8 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), ui(std::make_unique<Ui::TForm
     for (std::size_t I = 0; I < TrackBarRoles.size(); ++I)
         FTrackBars[I] = {&TrackBarRoles[I], findChild<TTrackBar*>(QLatin1String(TrackBarRoles[I].TrackBar)),
                          findChild<QLabel*>(QLatin1String(TrackBarRoles[I].ValueLabel))};
+    const QImage& Picture = ui->Image1->Picture();  // 8 bits a pixel, its colours as RGB32 words
+    FDemonstration = std::make_unique<TDemonstration>(static_cast<THost&>(*this), GreyView(Picture), ColourTableOf(Picture));
     UsePixelFontSizes(*this);
     // The explanation keeps its width and takes the height of its lines as the face wraps them.
     ui->Label8->resize(ui->Label8->width(), ui->Label8->heightForWidth(ui->Label8->width()));
@@ -89,21 +79,30 @@ void TForm1::BindEvents()
         T.Bar->OnChange = [this](QObject* Sender) { RunHandler([&] { TrackBar1Change(Sender); }); };
 }
 
+// The model's bitmaps as images, as far as the create handler has made them: the preview through
+// the inverted grey palette, the back buffer in the display's format.
+void TForm1::SeeBitmaps()
+{
+    if (const TGreyRaster Preview = FDemonstration->PreviewBitmap(); Preview.Bits) {
+        FPreviewBitmap = std::make_unique<QImage>(Preview.Bits, Preview.Width, Preview.Height, Preview.Stride,
+                                                  QImage::Format_Indexed8);
+        FPreviewBitmap->setColorTable(InvertedGreyPalette());
+    }
+    if (const TPixelRaster View = FDemonstration->ViewBitmap(); View.Bits)
+        FViewBitmap = std::make_unique<QImage>(reinterpret_cast<uchar*>(View.Bits), View.Width, View.Height,
+                                               View.Stride * 4, QImage::Format_RGB32);
+}
+
 void TForm1::FormCreate(QObject*)
 {
-    FPreviewBitmap = std::make_unique<QImage>(ui->PaintBox1->size(), QImage::Format_Indexed8);
-    Fault("FormCreate");
+    const auto SeeThem = qScopeGuard([this] { SeeBitmaps(); });  // also what a failed handler made
+    std::array<int, TrackBarRoles.size()> Positions;
+    for (std::size_t I = 0; I < FTrackBars.size(); ++I)
+        Positions[I] = FTrackBars[I].Bar->value();
+    FDemonstration->FormCreate(ui->PaintBox1->width(), ui->PaintBox1->height(), ui->PaintBox2->width(),
+                               ui->PaintBox2->height(), Positions);
     ui->PaintBox1->setAttribute(Qt::WA_OpaquePaintEvent);
-    FPreviewBitmap->setColorTable(InvertedGreyPalette());
-
-    FViewBitmap = std::make_unique<QImage>(ui->PaintBox2->size(), QImage::Format_RGB32);
     ui->PaintBox2->setAttribute(Qt::WA_OpaquePaintEvent);
-
-    FRotatePoints = std::make_unique<TRotatePoints>();
-    FRotatePoints->SetRect({0, 0, ui->PaintBox1->width(), ui->PaintBox1->height()});
-    // The four parameters first (FMoveX, FMoveY, FAngle, FScale), then the four value labels.
-    for (const TTrackBarBinding& T : FTrackBars)
-        WriteParameter(*FRotatePoints, T.Role->Parameter, T.Bar->value());
     for (const TTrackBarBinding& T : FTrackBars)
         SetCaption(*T.Value, ValueCaption(T.Role->Parameter, T.Bar->value()));
 }
@@ -112,81 +111,51 @@ void TForm1::FormDestroy(QObject*)
 {
     FPreviewBitmap.reset();
     FViewBitmap.reset();
-    FRotatePoints.reset();
+    FDemonstration->FormDestroy();
 }
 
 void TForm1::TrackBar1Change(QObject* Sender)
 {
-    Fault("TrackBar1Change");
-    if (!FRotatePoints)  // the create handler failed before making it
-        throw std::runtime_error("The transformer was not created.");
     // The label shows its new text at the window's next paint, as the thumb does: its paint waits
-    // until the repaint below has painted the two views alone.
-    QLabel* Changed = nullptr;
-    const auto ShowLabelLater = qScopeGuard([&] {
-        if (Changed)
-            Changed->setUpdatesEnabled(true);  // schedules its paint
+    // until the repaint has painted the two views alone.
+    const auto ShowLabelLater = qScopeGuard([this] {
+        if (FChangedValue)
+            FChangedValue->setUpdatesEnabled(true);  // schedules its paint
+        FChangedValue = nullptr;
     });
-    // The first track bar that is the sender (TrackBar1 to TrackBar4, in that order) writes its
-    // parameter, then its label.
-    for (const TTrackBarBinding& T : FTrackBars) {
-        if (Sender != T.Bar)
-            continue;
-        WriteParameter(*FRotatePoints, T.Role->Parameter, T.Bar->value());
-        Changed = T.Value;
-        Changed->setUpdatesEnabled(false);
-        SetCaption(*Changed, ValueCaption(T.Role->Parameter, T.Bar->value()));
-        break;
-    }
-    ui->PaintBox2->Repaint(OutlineChange());
+    // The first track bar that is the sender (TrackBar1 to TrackBar4, in that order).
+    const auto Sent = std::find_if(FTrackBars.begin(), FTrackBars.end(), [&](const auto& T) { return T.Bar == Sender; });
+    std::optional<std::size_t> Bar;
+    if (Sent != FTrackBars.end())
+        Bar = std::size_t(Sent - FTrackBars.begin());
+    FDemonstration->TrackBar1Change(Bar, Bar ? Sent->Bar->value() : 0);
 }
 
-// The part of the source view that the parameters just written can change: the outline as the
-// view shows it and the outline that its next paint will draw. Everything else in the view is the
-// picture, which the screen already shows. Empty, which repaints the whole view, until the view
-// has shown an outline.
-QRect TForm1::OutlineChange() const
+void TForm1::PaintBox2Paint(QObject*) { FDemonstration->PaintBox2Paint(); }
+
+void TForm1::PaintBox1Paint(QObject*) { FDemonstration->PaintBox1Paint(); }
+
+void TForm1::Fault(const char* Handler)
 {
-    if (FShownOutline.isEmpty())
-        return {};
-    // The view's paint has set the centre, which never moves again, so the outline it will draw
-    // is the transformation of the points as they stand.
-    TPointExArray Results;
-    TPointArray Next;
-    FRotatePoints->TransformInto(Results, Next);
-    return FShownOutline | Bounds(Next);
+    if (HandlerFault)
+        HandlerFault(Handler);
 }
 
-void TForm1::PaintBox2Paint(QObject*)
+void TForm1::ShowValue(std::size_t Bar, int Position)
 {
-    Fault("PaintBox2Paint");
-    if (!FViewBitmap || !FRotatePoints)
-        return;  // the create handler failed before making them
-    DrawPicture(*FViewBitmap, ui->Image1->Picture());
-    {
-        QPainter Canvas(FViewBitmap.get());
-        FRotatePoints->CalcCenter();
-        FRotatePoints->Transform();
-        Canvas.setPen(Qt::red);
-        TPainterCanvas Outline(Canvas);
-        FRotatePoints->Draw(Outline, false);
-    }
-    ui->PaintBox2->BlockTransfer(*FViewBitmap);
-    FShownOutline = Bounds(FRotatePoints->IntResults());
-    // The preview next, with the centre and parameters of the outline just drawn.
-    ui->PaintBox1->Repaint();
+    FChangedValue = FTrackBars[Bar].Value;
+    FChangedValue->setUpdatesEnabled(false);
+    SetCaption(*FChangedValue, ValueCaption(FTrackBars[Bar].Role->Parameter, Position));
 }
 
-void TForm1::PaintBox1Paint(QObject*)
-{
-    Fault("PaintBox1Paint");
-    if (!FPreviewBitmap || !FRotatePoints)
-        return;
-    FPreviewBitmap->fill(0);  // entry 0 of the inverted palette: white
-    const TRect Bounds{0, 0, ui->PaintBox2->width(), ui->PaintBox2->height()};
-    RenderPreview(*FRotatePoints, GreyView(ui->Image1->Picture()), Bounds, GreyView(*FPreviewBitmap),
-                  ui->PaintBox1->width(), ui->PaintBox1->height());
-    ui->PaintBox1->BlockTransfer(*FPreviewBitmap);
-}
+void TForm1::RepaintSourceView(const TRect& Change) { ui->PaintBox2->Repaint(ToQRect(Change)); }
+
+void TForm1::RepaintPreview() { ui->PaintBox1->Repaint(); }
+
+std::unique_ptr<TCanvas> TForm1::OutlineCanvas(const TPixelRaster&) { return std::make_unique<TOutlinePainter>(*FViewBitmap); }
+
+void TForm1::TransferSourceView() { ui->PaintBox2->BlockTransfer(*FViewBitmap); }
+
+void TForm1::TransferPreview() { ui->PaintBox1->BlockTransfer(*FPreviewBitmap); }
 
 }  // namespace Affine

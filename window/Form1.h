@@ -9,7 +9,7 @@
 #include <array>
 #include <memory>
 
-#include "geometry/TrackBarValues.h"
+#include "demo/Demonstration.h"
 
 class QLabel;
 
@@ -22,7 +22,7 @@ namespace Affine {
 class TPaintBox;
 class TTrackBar;
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, private TDemonstration::THost {
     Q_OBJECT
 public:
     explicit TForm1(QWidget* Parent = nullptr);
@@ -41,11 +41,11 @@ public:
     TPaintBox* PreviewBox() const;
     TPaintBox* SourceViewBox() const;
 
-    // The objects the window owns besides its components; empty before FormCreate has made them and
-    // after FormDestroy.
+    // The objects the window owns besides its components (the model's, the bitmaps seen as
+    // images); empty before FormCreate has made them and after FormDestroy.
     const QImage* PreviewBitmap() const { return FPreviewBitmap.get(); }
     const QImage* ViewBitmap() const { return FViewBitmap.get(); }
-    const TRotatePoints* RotatePoints() const { return FRotatePoints.get(); }
+    const TRotatePoints* RotatePoints() const { return FDemonstration->RotatePoints(); }
 
 private:
     // A track bar of the layout with its role and the label that shows its value.
@@ -56,14 +56,23 @@ private:
     };
 
     void BindEvents();
-    QRect OutlineChange() const;
+    void SeeBitmaps();
+
+    // What the model asks of the window.
+    void Fault(const char* Handler) override;
+    void ShowValue(std::size_t Bar, int Position) override;
+    void RepaintSourceView(const TRect& Change) override;
+    void RepaintPreview() override;
+    std::unique_ptr<TCanvas> OutlineCanvas(const TPixelRaster& View) override;
+    void TransferSourceView() override;
+    void TransferPreview() override;
 
     std::unique_ptr<Ui::TForm1> ui;
     std::array<TTrackBarBinding, TrackBarRoles.size()> FTrackBars;  // in the order of TrackBarRoles
-    std::unique_ptr<QImage> FPreviewBitmap;
+    std::unique_ptr<TDemonstration> FDemonstration;
+    std::unique_ptr<QImage> FPreviewBitmap;  // the model's bitmaps, as images
     std::unique_ptr<QImage> FViewBitmap;
-    std::unique_ptr<TRotatePoints> FRotatePoints;
-    QRect FShownOutline;  // the outline's bounds in the view's last transfer; empty before the first
+    QLabel* FChangedValue = nullptr;  // shows its new text at the window's next paint
 };
 
 }  // namespace Affine

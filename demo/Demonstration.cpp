@@ -1,0 +1,149 @@
+#include "Demonstration.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "geometry/TrackBarValues.h"
+#include "resampling/RenderPreview.h"
+
+namespace Affine {
+
+namespace {
+
+bool IsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
+
+// The smallest rectangle that holds both; an empty one holds nothing.
+TRect Union(const TRect& A, const TRect& B)
+{
+    if (IsEmpty(A))
+        return B;
+    if (IsEmpty(B))
+        return A;
+    return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)};
+}
+
+// The pixels that an outline through Points covers: the aliased one-pixel pen keeps within its points.
+TRect Bounds(const TPointArray& Points)
+{
+    TRect Result;
+    for (const TPoint& P : Points)
+        Result = Union(Result, {P.X, P.Y, P.X + 1, P.Y + 1});
+    return Result;
+}
+
+}  // namespace
+
+TDemonstration::TDemonstration(THost& Host, TConstGreyRaster Picture, const TColourTable& PictureColours)
+    : FHost(Host), FPicture(Picture), FPictureColours(PictureColours)
+{
+}
+
+void TDemonstration::FormCreate(int PreviewWidth, int PreviewHeight, int ViewWidth, int ViewHeight,
+                                const std::array<int, TrackBarRoles.size()>& Positions)
+{
+    FPreviewWidth = PreviewWidth;
+    FPreviewHeight = PreviewHeight;
+    FPreviewBitmap = std::make_unique<std::vector<std::uint8_t>>(std::size_t(PreviewWidth) * PreviewHeight);
+    FHost.Fault("FormCreate");
+    FViewWidth = ViewWidth;
+    FViewHeight = ViewHeight;
+    FViewBitmap = std::make_unique<std::vector<std::uint32_t>>(std::size_t(ViewWidth) * ViewHeight);
+    FRotatePoints = std::make_unique<TRotatePoints>();
+    FRotatePoints->SetRect({0, 0, PreviewWidth, PreviewHeight});
+    for (std::size_t I = 0; I < TrackBarRoles.size(); ++I)  // FMoveX, FMoveY, FAngle, FScale
+        WriteParameter(*FRotatePoints, TrackBarRoles[I].Parameter, Positions[I]);
+}
+
+void TDemonstration::FormDestroy()
+{
+    FPreviewBitmap.reset();
+    FViewBitmap.reset();
+    FRotatePoints.reset();
+}
+
+void TDemonstration::TrackBar1Change(std::optional<std::size_t> Bar, int Position)
+{
+    FHost.Fault("TrackBar1Change");
+    if (!FRotatePoints)  // the create handler failed before making it
+        throw std::runtime_error("The transformer was not created.");
+    if (Bar) {
+        WriteParameter(*FRotatePoints, TrackBarRoles.at(*Bar).Parameter, Position);
+        FHost.ShowValue(*Bar, Position);
+    }
+    FHost.RepaintSourceView(OutlineChange());
+}
+
+// The part of the source view that the parameters just written can change: the outline as the
+// view shows it and the outline that its next paint will draw. Everything else in the view is the
+// picture, which the screen already shows. Empty, which repaints the whole view, until the view
+// has shown an outline.
+TRect TDemonstration::OutlineChange() const
+{
+    if (!FShownOutline)
+        return {};
+    // The view's paint has set the centre, which never moves again, so the outline it will draw
+    // is the transformation of the points as they stand.
+    TPointExArray Results;
+    TPointArray Next;
+    FRotatePoints->TransformInto(Results, Next);
+    return Union(*FShownOutline, Bounds(Next));
+}
+
+void TDemonstration::PaintBox2Paint()
+{
+    FHost.Fault("PaintBox2Paint");
+    if (!FViewBitmap || !FRotatePoints)
+        return;  // the create handler failed before making them
+    const TPixelRaster View = ViewBitmap();
+    const int Rows = std::min(FViewHeight, FPicture.Height), Columns = std::min(FViewWidth, FPicture.Width);
+    if (Rows < FViewHeight || Columns < FViewWidth)  // white where the picture does not reach
+        std::fill(FViewBitmap->begin(), FViewBitmap->end(), 0xFFFFFFFFu);
+    for (int Y = 0; Y < Rows; ++Y)
+        ExpandRow(FPictureColours, FPicture.Row(Y), View.Row(Y), Columns);
+    {
+        const std::unique_ptr<TCanvas> Outline = FHost.OutlineCanvas(View);
+        FRotatePoints->CalcCenter();
+        FRotatePoints->Transform();
+        FRotatePoints->Draw(*Outline, false);
+    }
+    FHost.TransferSourceView();
+    FShownOutline = Bounds(FRotatePoints->IntResults());
+    // The preview next, with the centre and parameters of the outline just drawn.
+    FHost.RepaintPreview();
+}
+
+void TDemonstration::PaintBox1Paint()
+{
+    FHost.Fault("PaintBox1Paint");
+    if (!FPreviewBitmap || !FRotatePoints)
+        return;
+    std::fill(FPreviewBitmap->begin(), FPreviewBitmap->end(), 0);  // entry 0 of the inverted ramp: white
+    const TRect Bounds{0, 0, FViewWidth, FViewHeight};
+    RenderPreview(*FRotatePoints, FPicture, Bounds, PreviewBitmap(), FPreviewWidth, FPreviewHeight);
+    FHost.TransferPreview();
+}
+
+TGreyRaster TDemonstration::PreviewBitmap()
+{
+    if (!FPreviewBitmap)
+        return {};
+    return {FPreviewBitmap->data(), FPreviewWidth, FPreviewHeight, FPreviewWidth};
+}
+
+TPixelRaster TDemonstration::ViewBitmap()
+{
+    if (!FViewBitmap)
+        return {};
+    return {FViewBitmap->data(), FViewWidth, FViewHeight, FViewWidth};
+}
+
+void TDemonstration::ExpandPreview(const TColourTable& Colours, std::uint32_t* Out) const
+{
+    if (!FPreviewBitmap)
+        return;
+    for (int Y = 0; Y < FPreviewHeight; ++Y)
+        ExpandRow(Colours, &(*FPreviewBitmap)[std::size_t(Y) * FPreviewWidth], Out + std::size_t(Y) * FPreviewWidth,
+                  FPreviewWidth);
+}
+
+}  // namespace Affine
