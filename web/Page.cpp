@@ -122,25 +122,32 @@ const TTrackBarRole& Role(int Bar) { return TrackBarRoles.at(std::size_t(Bar)); 
 
 using namespace Affine;
 
-// What the page's script calls. A bar is its index in the table of roles (0 for TrackBar1).
+// What the page's script calls, each exported by EMSCRIPTEN_KEEPALIVE alone. A bar is its index in
+// the table of roles (0 for TrackBar1).
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int AffineTrackBarCount() { return int(TrackBarRoles.size()); }
-
-// Which: 0 the track bar's id, 1 its value label's, 2 its marker's, 3 its heading's ("" if none).
-EMSCRIPTEN_KEEPALIVE const char* AffineTrackBarName(int Bar, int Which)
+// The track bars' table, read once, as JSON: an array in the order of the bars, each with its
+// components' ids (trackBar, valueLabel, marker, heading: "" if none) and its numbers (minimum,
+// maximum, start, positionsPerUnit). The names are ids of plain letters and digits.
+EMSCRIPTEN_KEEPALIVE const char* AffineTrackBarTable()
 {
-    const TTrackBarRole& R = Role(Bar);
-    const char* Names[] = {R.TrackBar, R.ValueLabel, R.Marker, R.Heading ? R.Heading : ""};
-    return Names[Which & 3];
-}
-
-// Which: 0 minimum, 1 maximum, 2 start, 3 positions per shown unit.
-EMSCRIPTEN_KEEPALIVE int AffineTrackBarNumber(int Bar, int Which)
-{
-    const TTrackBarRole& R = Role(Bar);
-    const int Numbers[] = {R.Minimum, R.Maximum, R.Start, R.PositionsPerUnit};
-    return Numbers[Which & 3];
+    static const std::string Table = [] {
+        std::string Json = "[";
+        for (const TTrackBarRole& R : TrackBarRoles) {
+            const auto Text = [](const char* Name, const char* Value) {
+                return std::string("\"") + Name + "\":\"" + (Value ? Value : "") + "\"";
+            };
+            const auto Number = [](const char* Name, int Value) {
+                return std::string("\"") + Name + "\":" + std::to_string(Value);
+            };
+            Json += (Json.size() > 1 ? ",{" : "{") + Text("trackBar", R.TrackBar) + "," + Text("valueLabel", R.ValueLabel) +
+                    "," + Text("marker", R.Marker) + "," + Text("heading", R.Heading) + "," +
+                    Number("minimum", R.Minimum) + "," + Number("maximum", R.Maximum) + "," + Number("start", R.Start) +
+                    "," + Number("positionsPerUnit", R.PositionsPerUnit) + "}";
+        }
+        return Json + "]";
+    }();
+    return Table.c_str();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* AffineValueText(int Bar, int Position, const char* DecimalSeparator)

@@ -68,22 +68,20 @@
   }
 
   class TrackBar {
-    constructor(index) {
-      const name = which => core.UTF8ToString(core._AffineTrackBarName(index, which));
-      const number = which => core._AffineTrackBarNumber(index, which);
+    constructor(index, role) {
       this.index = index;
-      this.element = document.getElementById(name(0));
-      this.label = document.getElementById(name(1));
-      this.minimum = number(0);
-      this.maximum = number(1);
-      this.value = number(2);
-      this.perUnit = number(3);
-      const heading = name(3);
+      this.element = document.getElementById(role.trackBar);
+      this.label = document.getElementById(role.valueLabel);
+      this.minimum = role.minimum;
+      this.maximum = role.maximum;
+      this.value = role.start;
+      this.perUnit = role.positionsPerUnit;
+      const heading = role.heading;
       const e = this.element;
       e.tabIndex = index === 0 ? 0 : -1;
       e.setAttribute("role", "slider");
       e.setAttribute("aria-orientation", "horizontal");
-      e.setAttribute("aria-labelledby", (heading ? heading + " " : "") + name(2));
+      e.setAttribute("aria-labelledby", (heading ? heading + " " : "") + role.marker);
       e.setAttribute("aria-valuemin", String(this.minimum / this.perUnit));
       e.setAttribute("aria-valuemax", String(this.maximum / this.perUnit));
       this.span = e.clientWidth - THUMB;  // read once: the layout never changes
@@ -238,8 +236,7 @@
     core._AffineFormCreate(views.width, views.height, preview.width, preview.height, fault);
     core._free(fault);
     separator = coreString(decimalSeparator());
-    for (let i = 0; i < core._AffineTrackBarCount(); ++i)
-      bars.push(new TrackBar(i));
+    JSON.parse(core.UTF8ToString(core._AffineTrackBarTable())).forEach((role, i) => bars.push(new TrackBar(i, role)));
     bars[0].element.focus();
     runHandler(paintViews);
     document.getElementById("Form1").setAttribute("aria-busy", "false");
