@@ -6,6 +6,7 @@ the desktop's icon theme copies in app/icons/hicolor: the same pixels doubled to
 import math
 import os
 import subprocess
+import tempfile
 
 APP_ID = "org.affinedemo.AffineDemo"
 
@@ -37,9 +38,10 @@ def main():
     lines += [r + "," for r in rows[:-1]] + [rows[-1], "};"]
     with open("app/icon.xpm", "w") as f:
         f.write("\n".join(lines) + "\n")
-    subprocess.run(["convert", "app/icon.xpm", "-colors", "16", "-type", "Palette",
-                    "BMP3:/tmp/icon16.bmp"], check=True)
-    subprocess.run(["convert", "/tmp/icon16.bmp", "app/icon.ico"], check=True)
+    with tempfile.TemporaryDirectory() as folder:  # the 16-colour step, in a folder of its own
+        sixteen = os.path.join(folder, "icon16.bmp")
+        subprocess.run(["convert", "app/icon.xpm", "-colors", "16", "-type", "Palette", "BMP3:" + sixteen], check=True)
+        subprocess.run(["convert", sixteen, "app/icon.ico"], check=True)
     write_theme_icons()
 
 
