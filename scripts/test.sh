@@ -18,34 +18,30 @@ fi
 scripts/deps.sh "${groups[@]}"
 scripts/versions.sh  # what the results depend on, for tracing a failure to what moved
 
-run_suite() {  # preset
-  cmake --preset "$1"
-  cmake --build --preset "$1"
-  ctest --preset "$1"
+run_suite() {  # preset [configure options...]
+  local preset=$1
+  shift
+  cmake --preset "$preset" "$@"
+  cmake --build --preset "$preset"
+  ctest --preset "$preset"
 }
 
 run_suite sanitize
 scripts/fuzz.sh -max_total_time=20  # each of the three fuzzers
 run_suite test
-# The page's views are held against this build's program.
-cmake --preset web -DAFFINE_NATIVE_PROGRAM="$PWD/build-test/app/affine-demo"
-cmake --build --preset web
-ctest --preset web
+native=-DAFFINE_NATIVE_PROGRAM="$PWD/build-test/app/affine-demo"  # what the other builds are held against
+run_suite web "$native"
 grep -h "parameter sets differ" build-web/Testing/Temporary/LastTest.log | sed 's/^/web: /'
 # The core's suite as WebAssembly under the sanitizers, under Node: where size_t has 32 bits.
 run_suite web-sanitize
 if $cross; then
-  # The arm64 program's screenshots are held against this build's program.
-  cmake --preset arm64 -DAFFINE_NATIVE_PROGRAM="$PWD/build-test/app/affine-demo"
-  cmake --build --preset arm64
-  ctest --preset arm64
+  run_suite arm64 "$native"
   grep -h "parameter sets differ" build-arm64/Testing/Temporary/LastTest.log | sed 's/^/arm64: /'
-  # The Windows program's views are held against this build's program.
-  cmake --preset windows -DAFFINE_NATIVE_PROGRAM="$PWD/build-test/app/affine-demo"
-  cmake --build --preset windows
   # Under Wine a test process now and then ends at once without a word (scripts/wine_silent_exits.py
   # says when): those tests, and only those, run once more; any other failure fails the suite.
   report=$PWD/build-windows/windows-tests.xml
+  cmake --preset windows "$native"
+  cmake --build --preset windows
   if ! ctest --preset windows --output-junit "$report"; then
     silent=$(scripts/wine_silent_exits.py "$report")
     ctest --preset windows -R "$silent"
