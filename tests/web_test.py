@@ -17,6 +17,9 @@ locale:        a browser in German: the scale's label and value text with a deci
 fault:         a fault put into the change handler: the error box shows its text, the page goes on.
 no-wasm:       a browser without WebAssembly: the message, not a blank page.
 no-module:     the site without its module (affine_page.js): the message, not a blank page.
+quirks:        what WebKit does that Chromium does not, made to happen in Chromium: a browser
+               language that is no tag Intl knows ("C", under a C locale) reads numbers with ".",
+               and a Shift+Tab whose key is "Unidentified" (its code "Tab") still goes back.
 soak:          random key presses, clicks, held buttons, drags, wheel notches, finger taps and
                drags on all four track bars for --seconds (from --seed, printed, so that a run can
                be replayed); then no error box, no uncaught error, no unhandled rejection, no
@@ -58,7 +61,7 @@ VIEWPORT = (640, 560)  # CSS pixels: the window's client area and a margin
 def parse_arguments():
     parser = argparse.ArgumentParser(description="The page in headless Chromium.")
     parser.add_argument("mode", choices=["views", "pointer", "accessibility", "locale", "fault", "no-wasm",
-                                         "no-module", "soak"])
+                                         "no-module", "quirks", "soak"])
     parser.add_argument("--site", required=True)
     parser.add_argument("--picture", required=True)
     parser.add_argument("--out", required=True)
@@ -354,6 +357,28 @@ def check_locale(driver, url):
     return errors
 
 
+def check_quirks(driver, url):
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+        Object.defineProperty(Navigator.prototype, 'language', {get: () => 'C'});
+        Object.defineProperty(Navigator.prototype, 'languages', {get: () => ['C']});"""})
+    errors = open_page(driver, url)
+    if not evaluate(driver, "document.body.dataset.firstFrame"):
+        return errors + ["with the language 'C' the page shows: "
+                         + str(evaluate(driver, "document.getElementById('Message').textContent"))]
+    # WebKit's Shift+Tab: the key unnamed, the code and the key code the Tab key's.
+    for kind in ("rawKeyDown", "keyUp"):
+        driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": kind, "key": "Unidentified", "code": "Tab",
+                                                         "windowsVirtualKeyCode": 9, "modifiers": SHIFT})
+    focused = evaluate(driver, "document.activeElement.id")
+    if focused != "TrackBar4":
+        errors.append(f"a Shift+Tab with its key unnamed left the focus on {focused}, expected TrackBar4")
+    Input(driver).key("Right")
+    text = evaluate(driver, "document.getElementById('Label12').textContent")
+    if text != "1.10":
+        errors.append(f"with the language 'C' the scale reads {text!r}, expected '1.10'")
+    return errors
+
+
 def check_fault(driver, url):
     """A fault in the change handler: the error box with the text, OK, and the next change works
     (the fault is in that handler only for the first change here: the box must come each time)."""
@@ -594,6 +619,7 @@ def main():
                      "accessibility": lambda: check_accessibility(driver, site.url),
                      "locale": lambda: check_locale(driver, site.url),
                      "fault": lambda: check_fault(driver, site.url),
+                     "quirks": lambda: check_quirks(driver, site.url),
                      "soak": lambda: check_soak(driver, site.url)}[OPTIONS.mode]
             errors = check()
             if OPTIONS.mode != "fault":

@@ -41,11 +41,22 @@
     }
   }
 
-  // The user's decimal separator, as the browser's language writes one and a half.
+  // The user's decimal separator, as the browser's language writes one and a half; "." where the
+  // language is no tag that Intl knows (WebKit reports a C locale's "C" as the language).
   function decimalSeparator() {
     const language = (navigator.languages && navigator.languages[0]) || navigator.language || "en";
-    const part = new Intl.NumberFormat(language).formatToParts(1.5).find(p => p.type === "decimal");
-    return part ? part.value : ".";
+    try {
+      const part = new Intl.NumberFormat(language).formatToParts(1.5).find(p => p.type === "decimal");
+      return part ? part.value : ".";
+    } catch (error) {
+      return ".";
+    }
+  }
+
+  // The Tab key, also where the browser names it by its code alone (WebKit gives Shift+Tab the key
+  // "Unidentified").
+  function isTab(event) {
+    return event.key === "Tab" || event.code === "Tab" || event.keyCode === 9;
   }
 
   function coreString(text) {
@@ -147,7 +158,7 @@
         this.setValue(this.minimum);
       else if (event.key === "End")
         this.setValue(this.maximum);
-      else if (event.key === "Tab" && !event.altKey && !event.ctrlKey && !event.metaKey)
+      else if (isTab(event) && !event.altKey && !event.ctrlKey && !event.metaKey)
         bars[(this.index + (event.shiftKey ? bars.length - 1 : 1)) % bars.length].element.focus();
       else
         return;
