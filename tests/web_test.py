@@ -17,6 +17,8 @@ locale:        a browser in German: the scale's label and value text with a deci
 fault:         a fault put into the change handler: the error box shows its text, the page goes on.
 no-wasm:       a browser without WebAssembly: the message, not a blank page.
 no-module:     the site without its module (affine_page.js): the message, not a blank page.
+layout:        every component of the window's layout (window/Form1.ui, read here) where the
+               engine lays it out on the page: the same place and size, and the client area's.
 quirks:        what WebKit does that Chromium does not, made to happen in Chromium: a browser
                language that is no tag Intl knows ("C", under a C locale) reads numbers with ".",
                and a Shift+Tab whose key is "Unidentified" (its code "Tab") still goes back.
@@ -61,7 +63,7 @@ VIEWPORT = (640, 560)  # CSS pixels: the window's client area and a margin
 def parse_arguments():
     parser = argparse.ArgumentParser(description="The page in headless Chromium.")
     parser.add_argument("mode", choices=["views", "pointer", "accessibility", "locale", "fault", "no-wasm",
-                                         "no-module", "quirks", "soak"])
+                                         "no-module", "layout", "quirks", "soak"])
     parser.add_argument("--site", required=True)
     parser.add_argument("--picture", required=True)
     parser.add_argument("--out", required=True)
@@ -357,6 +359,43 @@ def check_locale(driver, url):
     return errors
 
 
+def layout_rectangles():
+    """The window's client area and each shown component's rectangle, from the window's layout."""
+    import xml.etree.ElementTree as ElementTree
+    path = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "window", "Form1.ui")
+    form = ElementTree.parse(path).getroot().find("widget")
+
+    def rect(widget):
+        r = widget.find("property[@name='geometry']/rect")
+        return tuple(int(r.findtext(k)) for k in ("x", "y", "width", "height"))
+    shown = {w.get("name"): rect(w) for w in form.findall("widget") if w.get("class") != "Affine::TImage"}
+    return rect(form)[2:], shown
+
+
+def check_layout(driver, url):
+    errors = open_page(driver, url)
+    size, shown = layout_rectangles()
+    laid_out = evaluate(driver, """(() => {
+        const form = document.getElementById('Form1').getBoundingClientRect(), out = {};
+        for (const e of document.querySelectorAll('#Form1 > [id]')) {
+          const r = e.getBoundingClientRect();
+          out[e.id] = [r.left - form.left, r.top - form.top, r.width, r.height];
+        }
+        out.Form1 = [form.width, form.height];
+        return out; })()""")
+    if tuple(laid_out.pop("Form1")) != tuple(size):
+        errors.append(f"the client area is laid out {laid_out['Form1']}, the window's is {size}")
+    for name, rectangle in shown.items():
+        found = laid_out.pop(name, None)
+        if found is None or tuple(found) != rectangle:
+            errors.append(f"{name} is laid out at {found}, the window's layout puts it at {rectangle}")
+    if laid_out:
+        errors.append(f"components the window does not have: {sorted(laid_out)}")
+    if not errors:
+        print(f"the {len(shown)} components are where the window's layout puts them")
+    return errors
+
+
 def check_quirks(driver, url):
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
         Object.defineProperty(Navigator.prototype, 'language', {get: () => 'C'});
@@ -619,6 +658,7 @@ def main():
                      "accessibility": lambda: check_accessibility(driver, site.url),
                      "locale": lambda: check_locale(driver, site.url),
                      "fault": lambda: check_fault(driver, site.url),
+                     "layout": lambda: check_layout(driver, site.url),
                      "quirks": lambda: check_quirks(driver, site.url),
                      "soak": lambda: check_soak(driver, site.url)}[OPTIONS.mode]
             errors = check()

@@ -101,15 +101,13 @@ void DescribeForScreenReaders(QWidget& Form)
         TrackBar->PositionsPerUnit = Role.PositionsPerUnit;
     }
 
-    TPaintBox* Source = Box("PaintBox2");
-    Source->setAccessibleName(Label("Label1")->text());
-    Source->setAccessibleDescription(QStringLiteral("The picture, with the transformed square outlined in red."));
-    TPaintBox* Preview = Box("PaintBox1");
-    Preview->setAccessibleName(Label("Label8")->text());
-    Preview->setAccessibleDescription(
-        QStringLiteral("The region inside the red outline, turned back onto the upright square."));
-    Tie(Source, {Label("Label1")});
-    Tie(Preview, {Label("Label8")});
+    // A view is named by the caption its layout names (labelledBy); its description is the layout's.
+    for (const char* Name : {"PaintBox2", "PaintBox1"}) {
+        TPaintBox* View = Box(Name);
+        QLabel* Caption = Label(View->property("labelledBy").toString().toLatin1().constData());
+        View->setAccessibleName(Caption->text());
+        Tie(View, {Caption});
+    }
 }
 
 }  // namespace Affine

@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""Writes the page's HTML and the layout part of its style from the window's own layout (Form1.ui):
+the window's client size, and each component named as in the layout at its place and size, with
+its caption (a label's text, in the Japanese face where the layout gives the window's Japanese
+font, wrapped where the layout wraps it), a view's pixel size and screen-reader name and
+description, a track bar's place. The templates hold everything else, and a marker where the
+generated part goes.
+
+usage: make_web_layout.py FORM1_UI INDEX_TEMPLATE STYLE_TEMPLATE INDEX_OUT STYLE_OUT"""
+import html
+import sys
+import xml.etree.ElementTree as ElementTree
+
+HTML_MARKER = "<!-- the components, from the window's layout -->"
+STYLE_MARKER = "/* the components' places, from the window's layout */"
+JAPANESE_FONT = "ＭＳ ゴシック"  # the layout's Japanese face; the page's is IPA Gothic
+
+
+def prop(widget, name):
+    return widget.find(f"property[@name='{name}']")
+
+
+def text(widget, name):
+    found = prop(widget, name)
+    return found.findtext("string") if found is not None else None
+
+
+def rectangle(widget):
+    rect = prop(widget, "geometry").find("rect")
+    return [int(rect.findtext(key)) for key in ("x", "y", "width", "height")]
+
+
+def components(form):
+    """(name, kind, HTML, rectangle) for each shown component, in the layout's order."""
+    for widget in form.findall("widget"):
+        name, kind = widget.get("name"), widget.get("class")
+        if kind == "QLabel":
+            font = prop(widget, "font")
+            japanese = font is not None and font.findtext("font/family") == JAPANESE_FONT
+            wraps = prop(widget, "wordWrap") is not None and prop(widget, "wordWrap").findtext("bool") == "true"
+            classes = "label" + (" japanese" if japanese else "") + (" wrap" if wraps else "")
+            lang = "" if japanese else ' lang="en"'
+            markup = f'<div class="{classes}" id="{name}"{lang}>{html.escape(text(widget, "text"))}</div>'
+        elif kind == "Affine::TPaintBox":
+            _, _, width, height = rectangle(widget)
+            markup = (f'<canvas id="{name}" width="{width}" height="{height}" role="img" '
+                      f'aria-labelledby="{text(widget, "labelledBy")}"\n'
+                      f'          aria-description="{html.escape(text(widget, "accessibleDescription"))}"></canvas>')
+        elif kind == "Affine::TTrackBar":
+            markup = f'<div class="trackbar" id="{name}"></div>'
+        else:
+            continue  # the hidden picture holder: the page's picture is in its module
+        yield name, kind, markup, rectangle(widget)
+
+
+def main(ui, index_template, style_template, index_out, style_out):
+    form = ElementTree.parse(ui).getroot().find("widget")
+    shown = list(components(form))
+    page = open(index_template, encoding="utf-8").read()
+    style = open(style_template, encoding="utf-8").read()
+    if HTML_MARKER not in page or STYLE_MARKER not in style:
+        sys.exit("make_web_layout.py: a template lacks its marker")
+    page = page.replace(HTML_MARKER, "\n  ".join(markup for _, _, markup, _ in shown))
+    _, _, width, height = rectangle(form)
+    places = [f"#{form.get('name')} {{ width: {width}px; height: {height}px; }}"]
+    places += [f"#{name} {{ left: {x}px; top: {y}px; width: {w}px; height: {h}px; }}"
+               for name, _, _, (x, y, w, h) in shown]
+    style = style.replace(STYLE_MARKER, "\n".join(places))
+    with open(index_out, "w", encoding="utf-8") as out:
+        out.write(page)
+    with open(style_out, "w", encoding="utf-8") as out:
+        out.write(style)
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:6])
