@@ -7,6 +7,7 @@ import shlex
 import signal
 import struct
 import subprocess
+import xml.etree.ElementTree as ElementTree
 
 from mpmath import mp, mpf
 
@@ -174,21 +175,43 @@ def outline_errors(red, corners, width=360, height=480):
     return errors
 
 
-# The window's layout: the views' places, and the track bars (top edge, range; 150 x 17 at x 404, a
-# 15-pixel thumb on 135 pixels).
-VIEW = (4, 20)
-PREVIEW = (404, 324)
-TRACK_BARS = [(36, 0, 360), (84, 0, 480), (156, 0, 360), (220, 1, 100)]
-SPAN, THUMB = 135, 15
+def _layout():
+    """The window's own layout (window/Form1.ui): each component's rectangle, and each track bar's
+    range and start position, by name."""
+    path = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "window", "Form1.ui")
+    form = ElementTree.parse(path).getroot().find("widget")
+    rectangles, ranges = {}, {}
+    for widget in form.findall("widget"):
+        r = widget.find("property[@name='geometry']/rect")
+        rectangles[widget.get("name")] = tuple(int(r.findtext(k)) for k in ("x", "y", "width", "height"))
+        if widget.get("class") == "Affine::TTrackBar":
+            ranges[widget.get("name")] = tuple(int(widget.findtext(f"property[@name='{k}']/number"))
+                                               for k in ("minimum", "maximum", "value"))
+    return rectangles, ranges
+
+
+# The window's layout: the views' places, and the track bars (top edge, range; a 15-pixel thumb on
+# the bar's width less the thumb's), and where the bars start.
+_RECTANGLES, _RANGES = _layout()
+VIEW = _RECTANGLES["PaintBox2"][:2]
+PREVIEW = _RECTANGLES["PaintBox1"][:2]
+_BARS = [f"TrackBar{i}" for i in range(1, 5)]
+TRACK_BARS = [(_RECTANGLES[b][1], *_RANGES[b][:2]) for b in _BARS]
+START = tuple(_RANGES[b][2] for b in _BARS)  # X, Y, degrees, tenths
+THUMB = 15
+_BAR_LEFT, _BAR_WIDTH = _RECTANGLES["TrackBar1"][0], _RECTANGLES["TrackBar1"][2]
+SPAN = _BAR_WIDTH - THUMB
 # Every window pixel of the two views.
-VIEW_PLACES = ([(VIEW[0] + x, VIEW[1] + y) for y in range(480) for x in range(360)]
-               + [(PREVIEW[0] + x, PREVIEW[1] + y) for y in range(64) for x in range(64)])
+VIEW_PLACES = ([(VIEW[0] + x, VIEW[1] + y) for y in range(_RECTANGLES["PaintBox2"][3])
+                for x in range(_RECTANGLES["PaintBox2"][2])]
+               + [(PREVIEW[0] + x, PREVIEW[1] + y) for y in range(_RECTANGLES["PaintBox1"][3])
+                  for x in range(_RECTANGLES["PaintBox1"][2])])
 
 
 def thumb_centre(bar, value):
     """Where the window's layout puts the thumb's centre for a value."""
     top, low, high = TRACK_BARS[bar]
-    return 404 + round((value - low) * SPAN / (high - low)) + THUMB // 2, top + 4
+    return _BAR_LEFT + round((value - low) * SPAN / (high - low)) + THUMB // 2, top + 4
 
 
 def preview_errors(colour, picture, params, tolerance):

@@ -46,7 +46,7 @@ import time
 
 from Xlib import X, display, protocol
 
-from e2e_common import (SPAN, TRACK_BARS, VIEW_PLACES, Picture, Screenshot, end_program, preview_errors,
+from e2e_common import (SPAN, START, TRACK_BARS, VIEW_PLACES, Picture, Screenshot, end_program, preview_errors,
                         program_command, start_xvfb, thumb_centre, verdict, view_errors, wine_settled)
 
 def parse_arguments(argv):
@@ -302,24 +302,24 @@ def check_pointer(session):
     """The track bars worked with the mouse; returns whether every state showed as it should."""
     p = Pointer(session)
     ok = True
-    state = [148, 208, 0, 10]
+    state = list(START)
 
     def expect(name, tolerance=0):
         nonlocal ok
         ok &= check_views(session, name, tuple(state), tolerance)
 
     # Beside the thumb on the groove's row, then on the tick marks (a row near the bottom).
-    x, y = thumb_centre(0, 148)
+    x, y = thumb_centre(0, state[0])
     p.click(x + 25, y)
-    state[0] = 158
+    state[0] += 10
     expect("p1-channel-right")
-    x, y = thumb_centre(0, 158)
+    x, y = thumb_centre(0, state[0])
     p.click(x - 25, TRACK_BARS[0][0] + 15)
-    state[0] = 148
+    state[0] -= 10
     expect("p2-ticks-left")
-    x, y = thumb_centre(1, 208)
+    x, y = thumb_centre(1, state[1])
     p.click(x + 25, TRACK_BARS[1][0] + 14)
-    state[1] = 218
+    state[1] += 10
     expect("p3-ticks-right")
     # The wheel: three steps a notch, up and right increase.
     p.click(x, y, 5)
@@ -461,7 +461,7 @@ def check_keys(session):
 # that truncates the other way or preview bytes one grey level off. 7 is one of the angles whose
 # sine or cosine the C library rounds wrongly. Each with the track bars' positions it leads to.
 SAME_AS_STATES = [
-    ("1-start", [], (148, 208, 0, 10)),
+    ("1-start", [], START),
     ("2-60-degrees", ["Tab", "Tab"] + ["Prior"] * 6, (148, 208, 60, 10)),
     ("3-0-degrees-scale-3.7", ["Home", "Tab", "Prior", "Prior"] + ["Right"] * 7, (148, 208, 0, 37)),
     ("4-90-degrees-scale-3.7", ["shift+Tab"] + ["Prior"] * 9, (148, 208, 90, 37)),
@@ -726,7 +726,7 @@ def main():
         if session.size != (558 * SCALE, 504 * SCALE):
             print(f"window size {session.size}, expected {558 * SCALE} x {504 * SCALE}")
             ok = False
-        ok &= check_views(session, "1-start", (148, 208, 0, 10), 0)
+        ok &= check_views(session, "1-start", START, 0)
         if not PROGRAM.lower().endswith(".exe"):  # Wine hands the window manager icons of its own making
             ok &= check_icon(session)
         if OPTIONS.mode == "pointer":

@@ -18,7 +18,7 @@ import sys
 import tempfile
 import time
 
-from e2e_common import Picture, Screenshot, end_program, program_command, verdict
+from e2e_common import START, Picture, Screenshot, end_program, program_command, verdict
 
 PROGRAM, WINDOW_TESTS, PICTURE, OUT = sys.argv[1:5]
 OUTPUT_SCALE = int(sys.argv[5])
@@ -76,7 +76,7 @@ def check_program(env, picture):
     cleanly."""
     errors = []
     env = dict(env, WAYLAND_DEBUG="client")
-    greys = picture.expected_preview(148, 208, 0, 10)
+    greys = picture.expected_preview(*START)
     rows = [[greys[col, row] for col in range(64)] for row in range(64)]
     program = None
     try:

@@ -51,7 +51,7 @@ from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from e2e_common import (SPAN, THUMB, TRACK_BARS, VIEW_PLACES, Picture, Screenshot, thumb_centre, verdict,
+from e2e_common import (SPAN, START, THUMB, TRACK_BARS, VIEW_PLACES, Picture, Screenshot, thumb_centre, verdict,
                         view_errors)
 
 KEYS = {"Prior": Keys.PAGE_UP, "Next": Keys.PAGE_DOWN, "Right": Keys.ARROW_RIGHT, "Left": Keys.ARROW_LEFT,
@@ -245,44 +245,45 @@ def check_pointer(driver, url):
         width, height = body.size["width"], body.size["height"]
         return x - width // 2, y - height // 2
 
-    x, y = thumb_centre(0, 148)
+    x0, y0, degrees, tenths = START
+    x, y = thumb_centre(0, x0)
     act().move_to_element_with_offset(body, *at(x - 30, y)).click().perform()
-    expect("click-left", (138, 208, 0, 10))
-    x, y = thumb_centre(1, 208)
+    expect("click-left", (x0 - 10, y0, degrees, tenths))
+    x, y = thumb_centre(1, y0)
     act().move_to_element_with_offset(body, *at(x + 30, y + 8)).click().perform()  # on the tick marks
-    expect("click-right-on-ticks", (138, 218, 0, 10))
+    expect("click-right-on-ticks", (x0 - 10, y0 + 10, degrees, tenths))
     # Held beside the thumb, 60 positions to the left: pages until the thumb is under the pointer,
     # the first page whose thumb covers it.
-    x, y = thumb_centre(0, 138)
+    x, y = thumb_centre(0, x0 - 10)
     target_x = x - round(60 * SPAN / 360)
-    stop = next(v for v in range(138, -1, -10) if abs(thumb_centre(0, v)[0] - target_x) <= THUMB // 2)
+    stop = next(v for v in range(x0 - 10, -1, -10) if abs(thumb_centre(0, v)[0] - target_x) <= THUMB // 2)
     act().move_to_element_with_offset(body, *at(target_x, y)).click_and_hold().perform()
     deadline = time.time() + STATE_SECONDS
     while time.time() < deadline and int(positions(driver)[0]) > stop:
         time.sleep(0.1)
     time.sleep(0.6)  # a page too many would come within this
     act().release().perform()
-    expect("held", (stop, 218, 0, 10))
+    expect("held", (stop, y0 + 10, degrees, tenths))
     # The thumb dragged 40 pixels right: it lands where the pointer puts its centre.
-    x, y = thumb_centre(2, 0)
+    x, y = thumb_centre(2, degrees)
     act().move_to_element_with_offset(body, *at(x, y)).click_and_hold() \
          .move_by_offset(20, 1).move_by_offset(20, 1).release().perform()
-    expect("drag", (stop, 218, round(40 * 360 / SPAN), 10))
+    expect("drag", (stop, y0 + 10, degrees + round(40 * 360 / SPAN), tenths))
     # Two notches of the wheel up over the scale's bar, then one down.
-    x, y = thumb_centre(3, 10)
+    x, y = thumb_centre(3, tenths)
     origin = ScrollOrigin.from_viewport(x, y)
     act().scroll_from_origin(origin, 0, -120).perform()
     act().scroll_from_origin(origin, 0, -120).perform()
-    expect("wheel-up", (stop, 218, round(40 * 360 / SPAN), 16))
+    expect("wheel-up", (stop, y0 + 10, degrees + round(40 * 360 / SPAN), tenths + 6))
     act().scroll_from_origin(origin, 0, 120).perform()
-    expect("wheel-down", (stop, 218, round(40 * 360 / SPAN), 13))
+    expect("wheel-down", (stop, y0 + 10, degrees + round(40 * 360 / SPAN), tenths + 3))
     # A finger: a tap right of the scale's thumb pages up, then the thumb dragged 27 pixels left.
-    x, y = thumb_centre(3, 13)
+    x, y = thumb_centre(3, tenths + 3)
     touch(driver, [(x + 25, y, "down"), (x + 25, y, "up")])
-    expect("tap", (stop, 218, round(40 * 360 / SPAN), 23))
-    x, y = thumb_centre(3, 23)
+    expect("tap", (stop, y0 + 10, degrees + round(40 * 360 / SPAN), tenths + 13))
+    x, y = thumb_centre(3, tenths + 13)
     touch(driver, [(x, y, "down"), (x - 14, y + 1, "move"), (x - 27, y + 2, "move"), (x - 27, y + 2, "up")])
-    expect("touch-drag", (stop, 218, round(40 * 360 / SPAN), 23 - round(27 * 99 / SPAN)))
+    expect("touch-drag", (stop, y0 + 10, degrees + round(40 * 360 / SPAN), tenths + 13 - round(27 * 99 / SPAN)))
     return errors
 
 
