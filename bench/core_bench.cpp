@@ -13,15 +13,13 @@
 #include "bench/Check.h"
 #include "bench/Medians.h"
 #include "bench/PreviewBench.h"
+#include "bench/States.h"
 #include "tests/support/Bmp.h"
 
 using namespace Affine;
 
 namespace {
 
-const TTrackBarPositions StartUp{148, 208, 0, 10};
-const TTrackBarPositions Turned{148, 208, 37, 17};  // the mapping every resampler measured shares
-const TTrackBarPositions Shrunk{148, 208, 0, 1};
 const TTrackBarPositions MostlyOutside{340, 460, 0, 100};
 
 const Testing::TTestRaster& Picture()

@@ -19,6 +19,7 @@
 #include "bench/Check.h"
 #include "bench/Medians.h"
 #include "bench/PreviewBench.h"
+#include "bench/States.h"
 #include "window/Appearance.h"
 #include "window/Application.h"
 #include "window/Form1.h"
@@ -28,8 +29,6 @@
 using namespace Affine;
 
 namespace {
-
-const TTrackBarPositions Turned{148, 208, 37, 17};  // the mapping both resamplers share
 
 const QImage& Picture()
 {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "TrackBarLayout.h"  // the bars' ranges, starts and page steps, written from the window's layout
+
 namespace Affine {
 
 // The transformer's parameter that a track bar writes.
@@ -19,16 +21,27 @@ struct TTrackBarRole {
     const char* ValueLabel;  // shows the value
     const char* Marker;      // beside the bar: its name ("X", or the caption itself)
     const char* Heading;     // a caption over several bars that their names begin with, or null
-    int Minimum, Maximum, Start;
+    int Minimum, Maximum, Start, PageStep;
     int PositionsPerUnit;    // 10 where the value is shown in tenths (the scale: 10 reads 1.00)
 };
 
+// The role of a bar of the layout, its numbers the layout's.
+constexpr TTrackBarRole Role(TParameter Parameter, const char* TrackBar, const char* ValueLabel, const char* Marker,
+                             const char* Heading, int PositionsPerUnit)
+{
+    for (const TTrackBarLayout& L : TrackBarLayouts)
+        if (std::string_view(L.Name) == TrackBar)
+            return {Parameter, TrackBar, ValueLabel, Marker, Heading, L.Minimum, L.Maximum, L.Start, L.PageStep,
+                    PositionsPerUnit};
+    throw "a track bar that the window's layout does not have";  // stops the compilation
+}
+
 // In the order in which the change handler compares the sender with the bars.
 inline constexpr std::array<TTrackBarRole, 4> TrackBarRoles{{
-    {TParameter::MoveX, "TrackBar1", "Label9", "Label4", "Label3", 0, 360, 148, 1},
-    {TParameter::MoveY, "TrackBar2", "Label10", "Label5", "Label3", 0, 480, 208, 1},
-    {TParameter::Angle, "TrackBar3", "Label11", "Label6", nullptr, 0, 360, 0, 1},
-    {TParameter::Scale, "TrackBar4", "Label12", "Label7", nullptr, 1, 100, 10, 10},
+    Role(TParameter::MoveX, "TrackBar1", "Label9", "Label4", "Label3", 1),
+    Role(TParameter::MoveY, "TrackBar2", "Label10", "Label5", "Label3", 1),
+    Role(TParameter::Angle, "TrackBar3", "Label11", "Label6", nullptr, 1),
+    Role(TParameter::Scale, "TrackBar4", "Label12", "Label7", nullptr, 10),
 }};
 
 // The four positions: translation in pixels, angle in whole degrees, scale in tenths.
@@ -51,6 +64,15 @@ struct TTrackBarPositions {
     }
     int Of(TParameter Parameter) const { return this->*Field(Parameter); }
 };
+
+// Every bar at its start.
+constexpr TTrackBarPositions StartPositions()
+{
+    TTrackBarPositions Positions;
+    for (const TTrackBarRole& R : TrackBarRoles)
+        Positions.*TTrackBarPositions::Field(R.Parameter) = R.Start;
+    return Positions;
+}
 
 // The value as its label shows it: the position in decimal, without grouping; the scale as
 // position / 10 with at least one digit before DecimalSeparator and exactly two after it (0.10,

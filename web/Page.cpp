@@ -45,7 +45,7 @@ public:
         FPreview.resize(std::size_t(PreviewWidth) * PreviewHeight);
         std::array<int, TrackBarRoles.size()> Starts;
         for (std::size_t I = 0; I < TrackBarRoles.size(); ++I)
-            Starts[I] = TrackBarRoles[I].Start;
+            Starts[I] = TrackBarRoles[I].Start;  // the window's bars start where its layout puts them
         FDemonstration.FormCreate(PreviewWidth, PreviewHeight, ViewWidth, ViewHeight, Starts);
     }
 
@@ -128,7 +128,7 @@ extern "C" {
 
 // The track bars' table, read once, as JSON: an array in the order of the bars, each with its
 // components' ids (trackBar, valueLabel, marker, heading: "" if none) and its numbers (minimum,
-// maximum, start, positionsPerUnit). The names are ids of plain letters and digits.
+// maximum, start, pageStep, positionsPerUnit). The names are ids of plain letters and digits.
 EMSCRIPTEN_KEEPALIVE const char* AffineTrackBarTable()
 {
     static const std::string Table = [] {
@@ -143,7 +143,7 @@ EMSCRIPTEN_KEEPALIVE const char* AffineTrackBarTable()
             Json += (Json.size() > 1 ? ",{" : "{") + Text("trackBar", R.TrackBar) + "," + Text("valueLabel", R.ValueLabel) +
                     "," + Text("marker", R.Marker) + "," + Text("heading", R.Heading) + "," +
                     Number("minimum", R.Minimum) + "," + Number("maximum", R.Maximum) + "," + Number("start", R.Start) +
-                    "," + Number("positionsPerUnit", R.PositionsPerUnit) + "}";
+                    "," + Number("pageStep", R.PageStep) + "," + Number("positionsPerUnit", R.PositionsPerUnit) + "}";
         }
         return Json + "]";
     }();

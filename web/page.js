@@ -4,7 +4,7 @@
 "use strict";
 
 (function () {
-  const PAGE_STEP = 10, WHEEL_LINES = 3, THUMB = 15;
+  const WHEEL_LINES = 3, THUMB = 15;
   const REPEAT_DELAY = 500, REPEAT_INTERVAL = 50;  // a held button's pages, as the desktop's
   const query = new URLSearchParams(location.search);
   let core = null;
@@ -87,6 +87,7 @@
       this.maximum = role.maximum;
       this.value = role.start;
       this.perUnit = role.positionsPerUnit;
+      this.pageStep = role.pageStep;
       const heading = role.heading;
       const e = this.element;
       e.tabIndex = index === 0 ? 0 : -1;
@@ -98,7 +99,7 @@
       this.span = e.clientWidth - THUMB;  // read once: the layout never changes
       e.innerHTML = '<div class="channel"></div><div class="ticks"></div><div class="thumb"></div>';
       const ticks = document.createDocumentFragment();
-      for (let v = this.minimum; v <= this.maximum; v += PAGE_STEP) {
+      for (let v = this.minimum; v <= this.maximum; v += this.pageStep) {
         const tick = document.createElement("div");
         tick.className = "tick";
         tick.style.left = (this.thumbLeft(v) + (THUMB >> 1)) + "px";
@@ -151,7 +152,7 @@
     }
 
     key(event) {
-      const steps = {ArrowLeft: -1, ArrowDown: -1, ArrowRight: 1, ArrowUp: 1, PageUp: PAGE_STEP, PageDown: -PAGE_STEP};
+      const steps = {ArrowLeft: -1, ArrowDown: -1, ArrowRight: 1, ArrowUp: 1, PageUp: this.pageStep, PageDown: -this.pageStep};
       if (event.key in steps)
         this.setValue(this.value + steps[event.key]);
       else if (event.key === "Home")
@@ -198,7 +199,7 @@
         this.stopPaging();
         return;
       }
-      this.setValue(this.value + this.direction * PAGE_STEP);
+      this.setValue(this.value + this.direction * this.pageStep);
     }
 
     move(event) {

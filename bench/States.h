@@ -1,0 +1,13 @@
+// The track bars' states the benchmarks time, from the window's start: the start itself, the turned
+// and scaled mapping that every resampler measured shares (37 degrees, scale 1.7), and a shrunk one.
+#pragma once
+
+#include "geometry/TrackBarRoles.h"
+
+namespace Affine {
+
+inline constexpr TTrackBarPositions StartUp = StartPositions();
+inline constexpr TTrackBarPositions Turned{StartUp.MoveX, StartUp.MoveY, 37, 17};
+inline constexpr TTrackBarPositions Shrunk{StartUp.MoveX, StartUp.MoveY, 0, 1};
+
+}  // namespace Affine
