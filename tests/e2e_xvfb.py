@@ -687,7 +687,11 @@ def soak(session):
         errors.append(f"windows shown after the events: {shown}, expected only the window {session.window}")
     rss_at_end = resident_kb(session.program.pid)
     print(f"soak: {events} events; resident memory {rss_at_start} KB after 50 of them, {rss_at_end} KB at the end")
-    if rss_at_start is None or rss_at_end > rss_at_start + RSS_GROWTH_KB:
+    if os.environ.get("AFFINE_SANITIZED") == "1":
+        # AddressSanitizer holds freed memory back before reusing it: the resident size grows by
+        # design, and its leak check at the program's exit stands in for the bound.
+        print("soak: sanitized, so the leak check at exit holds the memory, not the resident size")
+    elif rss_at_start is None or rss_at_end > rss_at_start + RSS_GROWTH_KB:
         errors.append(f"the resident memory grew from {rss_at_start} to {rss_at_end} KB")
     # The first bar focused by a click on it, then every bar to a state of the seed's by keys alone.
     target = (rng.randrange(361), rng.randrange(481), rng.randrange(361), rng.randrange(1, 101))

@@ -5,6 +5,12 @@ if(WIN32)
   return()
 endif()
 set(e2e ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/e2e_xvfb.py)
+# For the scripts that must know a sanitized program (its resident size grows by design, and the
+# packaged program is the sanitized build's): AFFINE_SANITIZED=1.
+set(e2e_told_env ${e2e_env})
+if(AFFINE_SANITIZE)
+  list(APPEND e2e_told_env AFFINE_SANITIZED=1)
+endif()
 
 # Driven by key presses, closed as a window manager would, with exit code 0 (and, in a sanitizer
 # build, no leak); at twice the scale too, where each pixel must show as a 2 x 2 block of its own
@@ -36,7 +42,7 @@ set_tests_properties(e2e_session_end PROPERTIES LABELS e2e TIMEOUT 300 ENVIRONME
 add_test(NAME e2e_soak COMMAND ${e2e} soak --program $<TARGET_FILE:affine-demo> --picture ${picture}
                                --out ${CMAKE_CURRENT_BINARY_DIR}/e2e_soak --seconds ${AFFINE_SOAK_SECONDS})
 math(EXPR soak_timeout "${AFFINE_SOAK_SECONDS} + 180")
-set_tests_properties(e2e_soak PROPERTIES LABELS "e2e;soak" TIMEOUT ${soak_timeout} ENVIRONMENT "${e2e_env}")
+set_tests_properties(e2e_soak PROPERTIES LABELS "e2e;soak" TIMEOUT ${soak_timeout} ENVIRONMENT "${e2e_told_env}")
 
 # What a screen reader reads, through a private accessibility bus, before and after real keys.
 find_program(DBUS_RUN_SESSION dbus-run-session REQUIRED)
@@ -60,8 +66,4 @@ endif()
 add_test(NAME install_and_package
   COMMAND ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/install_test.py ${PROJECT_BINARY_DIR}
           ${CMAKE_CURRENT_SOURCE_DIR}/e2e_xvfb.py ${picture} ${CMAKE_CURRENT_BINARY_DIR}/install_and_package)
-set(install_env ${e2e_env})
-if(AFFINE_SANITIZE)
-  list(APPEND install_env AFFINE_SANITIZED=1)
-endif()
-set_tests_properties(install_and_package PROPERTIES LABELS "e2e;install" TIMEOUT 600 ENVIRONMENT "${install_env}")
+set_tests_properties(install_and_package PROPERTIES LABELS "e2e;install" TIMEOUT 600 ENVIRONMENT "${e2e_told_env}")
