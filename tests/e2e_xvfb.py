@@ -621,19 +621,26 @@ def write_states():
     if OPTIONS.at:
         params = tuple(int(v) for v in OPTIONS.at.split(","))
         states = [("at", keys_for_state(params), params)]
-    session = None
-    try:
-        session = Session()
-        _, errors = capture_states(session, "", STATE_SECONDS, states)
-        code = session.close()
-        if code != 0:
-            errors.append(f"exit code {code}")
-    finally:
-        if session:
-            session.stop()
+    errors = in_session(lambda session: capture_states(session, "", STATE_SECONDS, states)[1])
     with open(os.path.join(OUT, "states.json"), "w") as out:
         json.dump({"states": states}, out, indent=1)
     return verdict("the program's states", errors)
+
+
+def in_session(check):
+    """check(session) on the program in a session of its own, then the window closed as a window
+    manager would: what check found, and an exit code other than 0."""
+    session = None
+    try:
+        session = Session()
+        errors = check(session)
+        code = session.close()
+        if code != 0:
+            errors.append(f"exit code {code}")
+        return errors
+    finally:
+        if session:
+            session.stop()
 
 
 # What the soak lets the program's resident memory grow by after its first 50 events, by which Qt's
@@ -709,17 +716,7 @@ def main():
     if OPTIONS.mode == "states":
         return write_states()
     if OPTIONS.mode == "soak":
-        session = None
-        try:
-            session = Session()
-            errors = soak(session)
-            code = session.close()
-            if code != 0:
-                errors.append(f"exit code {code}")
-        finally:
-            if session:
-                session.stop()
-        return verdict("soak", errors)
+        return verdict("soak", in_session(soak))
     if NATIVE:
         return check_same_as_native()
     print(f"scale {SCALE}, arguments {PROGRAM_ARGUMENTS}")
