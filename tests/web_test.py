@@ -14,7 +14,9 @@ pointer:       a click beside a thumb (a page towards the pointer), a button hel
 accessibility: the accessibility tree as Chromium gives it to screen readers: the four sliders'
                names, roles and values ("1.00"), the views' names.
 locale:        a browser in German: the scale's label and value text with a decimal comma.
-fault:         a fault put into the change handler: the error box shows its text, the page goes on.
+fault:         a fault put into the change handler of the test build (--fault-site, whose module
+               takes ?fault=HANDLER): the error box shows its text, the page goes on; the shipped
+               site (--site) ignores the same address.
 no-wasm:       a browser without WebAssembly: the message, not a blank page.
 no-module:     the site without its module (affine_page.js): the message, not a blank page.
 layout:        every component of the window's layout (window/Form1.ui, read here) where the
@@ -70,6 +72,7 @@ def parse_arguments():
     parser.add_argument("--native-states")
     parser.add_argument("--origin", choices=["http", "file"], default="http")
     parser.add_argument("--dpr", type=float, default=1)
+    parser.add_argument("--fault-site", help="fault: the site whose module takes a fault from its address")
     parser.add_argument("--seconds", type=float, default=180, help="soak: how long the events go on")
     parser.add_argument("--seed", type=int, help="soak: the events' seed (random unless given)")
     parser.add_argument("--native-program", help="soak: the Linux program, for the views where it ends")
@@ -445,7 +448,16 @@ def check_fault(driver, url):
     if not driver.execute_script("return document.getElementById('ErrorBox').open"):
         errors.append("a second change did not reach the handler")
     # The message is the page's own, not an uncaught error.
-    return errors + [e for e in console_errors(driver) if "fault" in e]
+    errors += [e for e in console_errors(driver) if "fault" in e]
+    # The site that ships takes no fault from its address: the same change just changes the value.
+    errors += open_page(driver, SHIPPED.url + "?fault=TrackBar1Change")
+    press(driver, ["Right"])
+    time.sleep(0.3)
+    if driver.execute_script("return document.getElementById('ErrorBox').open"):
+        errors.append("the shipped site took a fault from its address")
+    if positions(driver)[0] != str(START[0] + 1):
+        errors.append(f"on the shipped site Right moved TrackBar1 to {positions(driver)[0]}")
+    return errors
 
 
 def check_message(url, words, without_webassembly):
@@ -642,9 +654,15 @@ def check_soak(driver, url):
     return errors
 
 
+SHIPPED = None  # the site that ships, where a test serves another
+
+
 def main():
+    global SHIPPED
     os.makedirs(OPTIONS.out, exist_ok=True)
-    site = Site(OPTIONS.site, OPTIONS.origin)
+    if OPTIONS.mode == "fault":
+        SHIPPED = Site(OPTIONS.site, OPTIONS.origin)
+    site = Site(OPTIONS.fault_site if OPTIONS.mode == "fault" else OPTIONS.site, OPTIONS.origin)
     name = f"{OPTIONS.mode} ({OPTIONS.origin}, device-pixel ratio {OPTIONS.dpr:g})"
     try:
         if OPTIONS.mode == "no-wasm":
@@ -670,6 +688,8 @@ def main():
         return verdict(name, errors)
     finally:
         site.close()
+        if SHIPPED:
+            SHIPPED.close()
 
 
 if __name__ == "__main__":

@@ -86,11 +86,16 @@ private:
         __builtin_unreachable();
     }
 
-    // A handler named in FaultIn stops with an error, as a fault inside it would (the page's tests).
+    // A handler named in FaultIn stops with an error, as a fault inside it would: only in the
+    // build of the page for its tests (affine_page_faults), never in the site that ships.
     void Fault(const char* Handler) override
     {
+#ifdef AFFINE_PAGE_FAULTS
         if (FaultIn == Handler)
             Fail((std::string("A fault was put into ") + Handler + ".").c_str());
+#else
+        (void)Handler;
+#endif
     }
     // The script shows the values and asks for each view's paint in turn.
     void ShowValue(std::size_t, int) override {}
