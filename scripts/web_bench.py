@@ -5,19 +5,16 @@ arithmetic the page runs too) and a whole track-bar step to pixels (window_bench
 then the first frame's time after navigation and the size of what the page loads.
 
 usage: web_bench.py SITE CORE_BENCH WINDOW_BENCH"""
-import functools
-import http.server
 import json
 import os
 import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests"))
+from browser import Served, chromium  # noqa: E402
 
 
 def native(program, pattern, env=None):
@@ -31,16 +28,9 @@ def native(program, pattern, env=None):
 
 
 def main(site, core_bench, window_bench):
-    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=site)
-    handler.log_message = lambda *args: None
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    url = f"http://127.0.0.1:{server.server_port}/index.html"
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for argument in ("--headless=new", "--no-sandbox", "--disable-gpu", "--disable-background-networking"):
-        options.add_argument(argument)
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    server = Served(site)
+    url = server.url()
+    driver = chromium()
     try:
         rounds = []
         for _ in range(2):  # native, page, native, page
@@ -75,7 +65,7 @@ def main(site, core_bench, window_bench):
         print(f"the page loads {sum(sizes.values())} bytes: " + ", ".join(f"{n} {s}" for n, s in sizes.items()))
     finally:
         driver.quit()
-        server.shutdown()
+        server.close()
 
 
 if __name__ == "__main__":

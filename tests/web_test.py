@@ -32,19 +32,14 @@ soak:          random key presses, clicks, held buttons, drags, wheel notches, f
                JS heap, collected before each sample, within HEAP_GROWTH of its size at the start.
 """
 import argparse
-import functools
-import http.server
 import json
 import os
 import random
 import shutil
 import subprocess
 import sys
-import threading
 import time
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.actions import interaction
 from selenium.webdriver.common.actions.action_builder import ActionBuilder
@@ -53,6 +48,7 @@ from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
+from browser import Served, chromium
 from e2e_common import (SPAN, START, THUMB, TRACK_BARS, VIEW_PLACES, Picture, Screenshot, thumb_centre, verdict,
                         view_errors)
 
@@ -83,11 +79,6 @@ OPTIONS = parse_arguments()
 PIC = Picture(OPTIONS.picture)
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    def log_message(self, *args):
-        pass
-
-
 class Site:
     """The site served from 127.0.0.1 on a port of its own, or its folder as a file:// address."""
 
@@ -101,25 +92,16 @@ class Site:
         if origin == "file":
             self.url = "file://" + os.path.abspath(os.path.join(folder, "index.html"))
             return
-        handler = functools.partial(QuietHandler, directory=folder)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        threading.Thread(target=self.server.serve_forever, daemon=True).start()
-        self.url = f"http://127.0.0.1:{self.server.server_port}/index.html"
+        self.server = Served(folder)
+        self.url = self.server.url()
 
     def close(self):
         if self.server:
-            self.server.shutdown()
-            self.server.server_close()
+            self.server.close()
 
 
 def browser(dpr=1, arguments=()):
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for argument in ["--headless=new", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
-                     "--disable-extensions", "--no-first-run", "--disable-features=Translate", *arguments]:
-        options.add_argument(argument)
-    options.set_capability("goog:loggingPrefs", {"browser": "ALL"})
-    driver = webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+    driver = chromium(arguments, logs=True)
     # The page's own device metrics: a viewport that holds the client area, at the given ratio.
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                            {"width": VIEWPORT[0], "height": VIEWPORT[1], "deviceScaleFactor": dpr,
