@@ -7,11 +7,22 @@ import shlex
 import signal
 import struct
 import subprocess
+import time
 import xml.etree.ElementTree as ElementTree
 
 from mpmath import mp, mpf
 
 RED, WHITE = (255, 0, 0), (255, 255, 255)
+
+
+def poll(read, done=bool, seconds=10, interval=0.1):
+    """Reads until done(what read() gave) or seconds have gone by; the last reading either way."""
+    deadline = time.time() + seconds
+    while True:
+        value = read()
+        if done(value) or time.time() >= deadline:
+            return value
+        time.sleep(interval)
 
 
 def start_xvfb(scale=1):

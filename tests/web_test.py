@@ -49,8 +49,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from browser import Served, chromium
-from e2e_common import (SPAN, START, THUMB, TRACK_BARS, VIEW_PLACES, Picture, Screenshot, thumb_centre, verdict,
-                        view_errors)
+from e2e_common import (SPAN, START, THUMB, TRACK_BARS, VIEW_PLACES, Picture, Screenshot, poll, thumb_centre,
+                        verdict, view_errors)
 
 KEYS = {"Prior": Keys.PAGE_UP, "Next": Keys.PAGE_DOWN, "Right": Keys.ARROW_RIGHT, "Left": Keys.ARROW_LEFT,
         "Up": Keys.ARROW_UP, "Down": Keys.ARROW_DOWN, "Home": Keys.HOME, "End": Keys.END, "Tab": Keys.TAB}
@@ -112,15 +112,10 @@ def browser(dpr=1, arguments=()):
 def open_page(driver, url, seconds=20):
     """Navigates and waits for the first frame (or the page's message); the errors on the way."""
     driver.get(url)
-    deadline = time.time() + seconds
-    while time.time() < deadline:
-        state = driver.execute_script(
-            "return [document.body.dataset.firstFrame || null,"
-            " document.getElementById('Message') && !document.getElementById('Message').hidden]")
-        if state[0] or state[1]:
-            return []
-        time.sleep(0.05)
-    return ["the page showed neither its first frame nor a message"]
+    state = poll(lambda: driver.execute_script(
+        "return [document.body.dataset.firstFrame || null,"
+        " document.getElementById('Message') && !document.getElementById('Message').hidden]"), any, seconds, 0.05)
+    return [] if any(state) else ["the page showed neither its first frame nor a message"]
 
 
 def console_errors(driver):
@@ -243,9 +238,7 @@ def check_pointer(driver, url):
     target_x = x - round(60 * SPAN / 360)
     stop = next(v for v in range(x0 - 10, -1, -10) if abs(thumb_centre(0, v)[0] - target_x) <= THUMB // 2)
     act().move_to_element_with_offset(body, *at(target_x, y)).click_and_hold().perform()
-    deadline = time.time() + STATE_SECONDS
-    while time.time() < deadline and int(positions(driver)[0]) > stop:
-        time.sleep(0.1)
+    poll(lambda: int(positions(driver)[0]), lambda at: at <= stop, STATE_SECONDS)
     time.sleep(0.6)  # a page too many would come within this
     act().release().perform()
     expect("held", (stop, y0 + 10, degrees, tenths))
@@ -323,9 +316,7 @@ def check_accessibility(driver, url):
         if caption not in images:
             errors.append(f"no image named {caption!r} among {images}")
     press(driver, ["shift+Tab", "Up", "Up"])
-    deadline = time.time() + STATE_SECONDS
-    while time.time() < deadline and (got := sliders())[3][2] != "1.20":
-        time.sleep(0.1)
+    got = poll(sliders, lambda found: found[3][2] == "1.20", STATE_SECONDS)
     if got[3][1:] != (1.2000000476837158, "1.20", True):
         errors.append(f"after Shift+Tab and two presses of Up: {got}, expected the scale focused at 1.20")
     return errors
@@ -334,11 +325,7 @@ def check_accessibility(driver, url):
 def check_locale(driver, url):
     errors = open_page(driver, url)
     press(driver, ["shift+Tab", "Right"])
-    deadline = time.time() + STATE_SECONDS
-    text = None
-    while time.time() < deadline and text != "1,10":
-        text = driver.find_element(By.ID, "Label12").text
-        time.sleep(0.1)
+    text = poll(lambda: driver.find_element(By.ID, "Label12").text, lambda t: t == "1,10", STATE_SECONDS)
     value = driver.find_element(By.ID, "TrackBar4").get_attribute("aria-valuetext")
     if text != "1,10" or value != "1,10":
         errors.append(f"in German the scale reads {text!r} (value text {value!r}), expected '1,10'")
@@ -409,9 +396,7 @@ def check_fault(driver, url):
     (the fault is in that handler only for the first change here: the box must come each time)."""
     errors = open_page(driver, url + "?fault=TrackBar1Change")
     press(driver, ["Right"])
-    deadline = time.time() + STATE_SECONDS
-    while time.time() < deadline and not driver.execute_script("return document.getElementById('ErrorBox').open"):
-        time.sleep(0.1)
+    poll(lambda: driver.execute_script("return document.getElementById('ErrorBox').open"), seconds=STATE_SECONDS)
     text = driver.find_element(By.ID, "ErrorText").text
     if text != "A fault was put into TrackBar1Change.":
         errors.append(f"error box text {text!r}")
