@@ -2,8 +2,10 @@
 """Reads a CTest JUnit report (ctest --output-junit) of the Windows suite and tells which failed
 tests ended without a word: under Wine a test process now and then ends within a few milliseconds,
 before the program's first line, with a non-zero status, at any point of a run and in any kind of
-test (seen: 1 in 15 runs of the suite, more often in a new prefix; in the tests of the core, the
-window and the pointer alike). Such a test ran none of its checks, so it is run once more.
+test (seen here: one test in each of 3 of 5 runs in a prefix new for the run, none in 15 runs in a
+prefix used before; a core test, a window test and a pointer test). It comes from inside Wine's
+start-up: a few milliseconds more before wine64 starts hide it. Such a test ran none of its checks,
+so it is run once more.
 
 Prints a CTest -R pattern of those tests and exits 0 when every failure is of that kind; exits 1,
 naming them, when any test failed after printing something or after a longer time: that is a
