@@ -5,15 +5,10 @@ if(NOT emulated)
 endif()
 
 if(AFFINE_WINESERVER)
-  # One persistent wine server for the run, with the prefix's own services started by it: a test
-  # that starts while the last one's server is shutting down would lose its connection, and
-  # services started by a test would hold its output open. They run in the background, so they
-  # must not hold CTest's output pipes either. A server left by an interrupted run is ended first:
-  # a second one cannot start beside it. A server cannot start in a prefix that does not exist yet
-  # (a WINEPREFIX of the user's that no build has used): its folder is made, and wineboot fills it.
+  # One persistent wine server for the run (support/start_wine_server.sh says why).
   add_test(NAME wine_server_start
-    COMMAND /bin/sh -c "exec </dev/null >/dev/null 2>&1; \"$1\" --kill; \"$1\" --wait; mkdir -p \"\${WINEPREFIX:-$HOME/.wine}\" && \"$1\" --persistent && shift && \"$@\" wineboot"
-            sh ${AFFINE_WINESERVER} ${CMAKE_CROSSCOMPILING_EMULATOR})
+    COMMAND /bin/sh ${CMAKE_CURRENT_SOURCE_DIR}/support/start_wine_server.sh ${AFFINE_WINESERVER}
+            ${CMAKE_CROSSCOMPILING_EMULATOR})
   add_test(NAME wine_server_stop COMMAND ${AFFINE_WINESERVER} --kill)
   set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine LABELS core)
   set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine LABELS core)
