@@ -39,7 +39,7 @@ TDemonstration::TDemonstration(THost& Host, TConstGreyRaster Picture, const TCol
 }
 
 void TDemonstration::FormCreate(int PreviewWidth, int PreviewHeight, int ViewWidth, int ViewHeight,
-                                const std::array<int, TrackBarRoles.size()>& Positions)
+                                const TTrackBarPositions& Positions)
 {
     FPreviewWidth = PreviewWidth;
     FPreviewHeight = PreviewHeight;
@@ -50,8 +50,7 @@ void TDemonstration::FormCreate(int PreviewWidth, int PreviewHeight, int ViewWid
     FViewBitmap = std::make_unique<std::vector<std::uint32_t>>(std::size_t(ViewWidth) * ViewHeight);
     FRotatePoints = std::make_unique<TRotatePoints>();
     FRotatePoints->SetRect({0, 0, PreviewWidth, PreviewHeight});
-    for (std::size_t I = 0; I < TrackBarRoles.size(); ++I)  // FMoveX, FMoveY, FAngle, FScale
-        WriteParameter(*FRotatePoints, TrackBarRoles[I].Parameter, Positions[I]);
+    SetParameters(*FRotatePoints, Positions);  // FMoveX, FMoveY, FAngle, FScale
 }
 
 void TDemonstration::FormDestroy()

@@ -13,14 +13,13 @@
 // painted when TrackBar1Change returns.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "geometry/RotatePoints.h"
-#include "geometry/TrackBarRoles.h"
+#include "geometry/TrackBarValues.h"
 #include "resampling/ColourTable.h"
 #include "resampling/GreyRaster.h"
 #include "resampling/RasterCanvas.h"
@@ -55,9 +54,9 @@ public:
 
     // The preview raster (8 bits a pixel, shown through the inverted grey ramp), the source view's
     // back buffer (32 bits a pixel) and the transformer, loaded with the preview's client rectangle
-    // and the bars' Positions (FMoveX, FMoveY, FAngle, FScale, in that order).
+    // and the bars' Positions.
     void FormCreate(int PreviewWidth, int PreviewHeight, int ViewWidth, int ViewHeight,
-                    const std::array<int, TrackBarRoles.size()>& Positions);
+                    const TTrackBarPositions& Positions);
     void FormDestroy();
     // Bar is the first of TrackBarRoles that sent the change, none if no bar did.
     void TrackBar1Change(std::optional<std::size_t> Bar, int Position);

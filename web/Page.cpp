@@ -4,7 +4,6 @@
 // here, by the same layers as the desktop program.
 #include <emscripten/emscripten.h>
 
-#include <array>
 #include <memory>
 #include <span>
 #include <string>
@@ -43,10 +42,8 @@ public:
     {
         FPreviewColours = CanvasTable(InvertedGreyRamp());
         FPreview.resize(std::size_t(PreviewWidth) * PreviewHeight);
-        std::array<int, TrackBarRoles.size()> Starts;
-        for (std::size_t I = 0; I < TrackBarRoles.size(); ++I)
-            Starts[I] = TrackBarRoles[I].Start;  // the window's bars start where its layout puts them
-        FDemonstration.FormCreate(PreviewWidth, PreviewHeight, ViewWidth, ViewHeight, Starts);
+        // The window's bars start where its layout puts them.
+        FDemonstration.FormCreate(PreviewWidth, PreviewHeight, ViewWidth, ViewHeight, StartPositions());
     }
 
     void TrackBarChange(int Bar, int Position)

@@ -96,9 +96,9 @@ void TForm1::SeeBitmaps()
 void TForm1::FormCreate(QObject*)
 {
     const auto SeeThem = qScopeGuard([this] { SeeBitmaps(); });  // also what a failed handler made
-    std::array<int, TrackBarRoles.size()> Positions;
-    for (std::size_t I = 0; I < FTrackBars.size(); ++I)
-        Positions[I] = FTrackBars[I].Bar->value();
+    TTrackBarPositions Positions;
+    for (const TTrackBarBinding& T : FTrackBars)
+        Positions.*TTrackBarPositions::Field(T.Role->Parameter) = T.Bar->value();
     FDemonstration->FormCreate(ui->PaintBox1->width(), ui->PaintBox1->height(), ui->PaintBox2->width(),
                                ui->PaintBox2->height(), Positions);
     ui->PaintBox1->setAttribute(Qt::WA_OpaquePaintEvent);
