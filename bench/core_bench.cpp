@@ -26,7 +26,7 @@ const Testing::TTestRaster& Picture()
 {
     static const Testing::TTestRaster Picture = [] {
         Testing::TTestRaster Read;
-        if (!Testing::ReadBmp(AFFINE_SOURCE_DIR "/window/resources/picture.bmp", Read)) {
+        if (!Testing::ReadBmp(AFFINE_SOURCE_DIR "/demo/resources/picture.bmp", Read)) {
             std::cerr << "core_bench: cannot read the picture\n";
             std::exit(2);
         }

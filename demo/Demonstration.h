@@ -20,9 +20,9 @@
 
 #include "geometry/RotatePoints.h"
 #include "geometry/TrackBarValues.h"
-#include "resampling/ColourTable.h"
-#include "resampling/GreyRaster.h"
-#include "resampling/RasterCanvas.h"
+#include "raster/ColourTable.h"
+#include "raster/RasterView.h"
+#include "raster/RasterCanvas.h"
 
 namespace Affine {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 
-#include "resampling/Bitmap.h"
+#include "raster/BmpFile.h"
 
 using namespace Affine;
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "GreyRaster.h"
+#include "raster/RasterView.h"
 #include "geometry/RotatePoints.h"
 
 namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {

@@ -1,5 +1,5 @@
 #include "FastPath.h"
-#include "Clones.h"
+#include "raster/Clones.h"
 
 #include <algorithm>
 #include <bit>

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ExactPreview.h"
-#include "GreyRaster.h"
+#include "raster/RasterView.h"
 #include "geometry/RotatePoints.h"
 
 namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {

@@ -2,7 +2,7 @@
 // transformer into Source, sampled bilinearly, and stored inverted (255 - v).
 #pragma once
 
-#include "GreyRaster.h"
+#include "raster/RasterView.h"
 #include "geometry/RotatePoints.h"
 
 namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {

@@ -13,7 +13,7 @@ scripts/deps.sh fuzz
 cmake --preset fuzz
 cmake --build --preset fuzz
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-build-fuzz/fuzz/write_bitmap_seeds window/resources/picture.bmp build-fuzz/seeds-bitmap
+build-fuzz/fuzz/write_bitmap_seeds demo/resources/picture.bmp build-fuzz/seeds-bitmap
 for fuzzer in preview_fuzzer extended_fuzzer bitmap_fuzzer; do
   seeds=fuzz/corpus
   [[ $fuzzer == bitmap_fuzzer ]] && seeds=build-fuzz/seeds-bitmap

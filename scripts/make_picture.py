@@ -2,7 +2,7 @@
 """One-off conversion of the astronaut photograph (public domain, NASA; shipped by
 Debian's python3-skimage) into the 360 x 480 8-bit grey BMP embedded in the program.
 
-Run once; the result is committed as window/resources/picture.bmp. Needs python3-skimage.
+Run once; the result is committed as demo/resources/picture.bmp. Needs python3-skimage.
 """
 import struct
 import sys
@@ -32,7 +32,7 @@ def bmp_bytes(pixels):
 
 
 if __name__ == "__main__":
-    out = sys.argv[1] if len(sys.argv) > 1 else "window/resources/picture.bmp"
+    out = sys.argv[1] if len(sys.argv) > 1 else "demo/resources/picture.bmp"
     blob = bmp_bytes(grey_portrait())
     assert len(blob) == 173878
     with open(out, "wb") as f:

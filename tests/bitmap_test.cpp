@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "resampling/Bitmap.h"
+#include "raster/BmpFile.h"
 #include "tests/support/SpoiltBitmaps.h"
 
 namespace Affine {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "resampling/ColourTable.h"
+#include "raster/ColourTable.h"
 
 using namespace Affine;
 

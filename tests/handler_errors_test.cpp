@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 #include "tests/ScreenPixels.h"
-#include "window/HandlerFaults.h"
+#include "window/FaultSeam.h"
 #include "tests/FormUnderTest.h"
 
 using namespace Affine;

@@ -12,14 +12,15 @@ from pathlib import Path
 BELOW = {
     "arithmetic": [],
     "geometry": ["arithmetic"],
-    "resampling": ["arithmetic", "geometry"],
-    "demo": ["arithmetic", "geometry", "resampling"],
-    "window": ["arithmetic", "geometry", "resampling", "demo"],
-    "app": ["arithmetic", "geometry", "resampling", "demo", "window"],
-    "web": ["arithmetic", "geometry", "resampling", "demo"],
+    "raster": ["arithmetic", "geometry"],
+    "resampling": ["arithmetic", "geometry", "raster"],
+    "demo": ["arithmetic", "geometry", "raster", "resampling"],
+    "window": ["arithmetic", "geometry", "raster", "resampling", "demo"],
+    "app": ["arithmetic", "geometry", "raster", "resampling", "demo", "window"],
+    "web": ["arithmetic", "geometry", "raster", "resampling", "demo"],
 }
 LAYERS = list(BELOW)
-QT_FREE = {"arithmetic", "geometry", "resampling", "demo", "web"}
+QT_FREE = {"arithmetic", "geometry", "raster", "resampling", "demo", "web"}
 # What the model does for both adapters, which neither may do itself.
 MODEL_ONLY = re.compile(r"\b(CalcCenter|Transform|Draw|RenderPreview|ExpandRow|WriteParameter)\s*\(")
 ADAPTERS = ["window/Form1.cpp", "web/Page.cpp"]

@@ -13,7 +13,7 @@
 
 #include "../window/PainterCanvas.h"
 #include "geometry/TrackBarValues.h"
-#include "resampling/RasterCanvas.h"
+#include "raster/RasterCanvas.h"
 
 namespace Affine {
 namespace {

@@ -39,7 +39,7 @@ namespace {
 // The committed picture file, read by Qt: 8 bits a pixel, row 0 at the top.
 const QImage& Picture()
 {
-    static const QImage File(QStringLiteral(AFFINE_SOURCE_DIR "/window/resources/picture.bmp"));
+    static const QImage File(QStringLiteral(AFFINE_SOURCE_DIR "/demo/resources/picture.bmp"));
     return File;
 }
 

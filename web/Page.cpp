@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "demo/Demonstration.h"
-#include "resampling/Bitmap.h"
+#include "raster/BmpFile.h"
 
 namespace Affine {
 

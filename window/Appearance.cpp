@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QLocale>
 
-#include "resampling/ColourTable.h"
+#include "raster/ColourTable.h"
 
 namespace Affine {
 

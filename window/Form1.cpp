@@ -10,7 +10,7 @@
 #include "Accessibility.h"
 #include "Appearance.h"
 #include "HandlerErrors.h"
-#include "HandlerFaults.h"
+#include "FaultSeam.h"
 #include "PainterCanvas.h"
 #include "QtRaster.h"
 #include "TrackBar.h"

@@ -1,5 +1,4 @@
 #include "HandlerErrors.h"
-#include "HandlerFaults.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -8,8 +7,6 @@
 #include <QStringDecoder>
 
 namespace Affine {
-
-std::function<void(const char* Where)> HandlerFault;
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <QImage>
 
-#include "resampling/ColourTable.h"
-#include "resampling/GreyRaster.h"
+#include "raster/ColourTable.h"
+#include "raster/RasterView.h"
 
 namespace Affine {
 

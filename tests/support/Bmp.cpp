@@ -1,6 +1,6 @@
 #include "Bmp.h"
 
-#include "resampling/Bitmap.h"
+#include "raster/BmpFile.h"
 
 #include <cstring>
 #include <fstream>

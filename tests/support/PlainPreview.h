@@ -6,7 +6,7 @@
 #pragma once
 
 #include "geometry/RotatePoints.h"
-#include "resampling/GreyRaster.h"
+#include "raster/RasterView.h"
 
 namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "resampling/GreyRaster.h"
+#include "raster/RasterView.h"
 
 namespace Affine::Testing {
 

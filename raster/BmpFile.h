@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "GreyRaster.h"
+#include "RasterView.h"
 
 namespace Affine {
 

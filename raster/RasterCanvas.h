@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "GreyRaster.h"
+#include "RasterView.h"
 #include "geometry/Canvas.h"
 
 namespace Affine {

@@ -1,4 +1,4 @@
-#include "Bitmap.h"
+#include "BmpFile.h"
 
 #include <cstring>
 

@@ -1,0 +1,7 @@
+#include "FaultSeam.h"
+
+namespace Affine {
+
+std::function<void(const char* Where)> HandlerFault;
+
+}  // namespace Affine
