@@ -78,17 +78,6 @@ void CapAdjust(int Caps, int& Start, int& End, TFixed& Across, TFixed Step)
         End += 32;
 }
 
-}  // namespace
-
-void TRasterCanvas::Pixel(int X, int Y)
-{
-    if (X < 0 || X >= FTarget.Width || Y < 0 || Y >= FTarget.Height)
-        return;
-    FTarget.Row(Y)[X] = FPen;
-}
-
-namespace {
-
 // Cuts the segment where its A coordinate leaves [Min, Max], B following along it; true if it lies
 // wholly beyond one end. Forget runs where an end is cut.
 template <typename TForget>
@@ -117,7 +106,108 @@ bool ClipAxis(double& A1, double& B1, double& A2, double& B2, double Min, double
     return false;
 }
 
+
+// One segment's run of pixels along its major axis: A from its first row to End (exclusive), B
+// across it in 16.16 at A, moving by Step a row; First and Last its end pixels in drawing order.
+struct TRun {
+    TAxes Ax;
+    TFixed Step = 0, B = 0;
+    int A = 0, End = 0;
+    TPoint First, Last;
+    bool AxisAligned = false;
+
+    // The run of a segment with its caps; LastPixel is the pixel the stroke drew last.
+    static TRun Of(const TAxes& Axes, int Caps, TPoint LastPixel)
+    {
+        TRun R;
+        R.Ax = Axes;
+        R.Step = FixedDiv(Axes.B2 - Axes.B1, Axes.A2 - Axes.A1);
+        R.B = TFixed(Axes.B1) * (1 << 10);
+        CapAdjust(Caps, R.Ax.A1, R.Ax.A2, R.B, R.Step);
+        R.A = (R.Ax.A1 + 32) >> 6;
+        R.End = (R.Ax.A2 + 32) >> 6;
+        // Where the cap rounded away from the last pixel the stroke drew, start on it again.
+        if ((Caps & CapBegin) && (Axes.Vertical ? LastPixel.Y : LastPixel.X) == R.A + 1)
+            ++R.A;
+        if (R.Empty())
+            return R;
+        R.B = AcrossAt(R.A, R.Ax.A1, R.B, R.Step);
+        R.First = Axes.Point(R.A, int(R.B >> 16));
+        R.Last = Axes.Point(R.End - 1, int((R.B + (R.End - R.A - 1) * R.Step) >> 16));
+        if (Axes.Swapped)
+            std::swap(R.First, R.Last);
+        R.AxisAligned = std::abs(R.Step) < (1 << 14);
+        return R;
+    }
+
+    bool Empty() const { return A == End; }
+
+    // Where the run meets the previous segment's last pixel (drawn going PreviousDirection): no
+    // pixel twice at the joint and none missing.
+    void Join(TPoint Previous, int PreviousDirection, bool PreviousAxisAligned)
+    {
+        const int Direction = Ax.Direction();
+        const int DX = std::abs(Previous.X - First.X), DY = std::abs(Previous.Y - First.Y);
+        if (First == Previous)
+            DropJoint();
+        else if (PreviousDirection != Direction &&
+                 ((AxisAligned && PreviousAxisAligned && Previous.X != First.X && Previous.Y != First.Y) ||
+                  DX > 1 || DY > 1))
+            TakeJoint();
+        else if (PreviousDirection == Direction && DX <= 1 && DY > 1)
+            ShiftAcross();
+    }
+
+    template <typename TPlot>
+    void Plot(const TPlot& Pixel)
+    {
+        do {
+            const TPoint P = Ax.Point(A, int(B >> 16));
+            Pixel(P.X, P.Y);
+            B += Step;
+        } while (++A < End);
+    }
+
+private:
+    // The joint is drawn already.
+    void DropJoint()
+    {
+        if (Ax.Swapped) {
+            --End;
+        } else {
+            ++A;
+            B += Step;
+        }
+    }
+    // A pixel would be missing at the joint: take one more.
+    void TakeJoint()
+    {
+        if (Ax.Swapped) {
+            ++End;
+        } else {
+            --A;
+            B -= Step;
+        }
+    }
+    // Running on beside the previous segment in the same direction: half a step across. (The
+    // engine's case for ends between pixels: no whole-pixel outline in the tests reaches it.)
+    void ShiftAcross()
+    {
+        B += Step >> 1;
+        const int LastAcross = int((Ax.Swapped ? B : B + (End - A - 1) * Step) >> 16);
+        Last = Ax.Vertical ? TPoint{LastAcross, Last.Y} : TPoint{Last.X, LastAcross};
+    }
+};
+
 }  // namespace
+
+void TRasterCanvas::Pixel(int X, int Y)
+{
+    if (X < 0 || X >= FTarget.Width || Y < 0 || Y >= FTarget.Height)
+        return;
+    FTarget.Row(Y)[X] = FPen;
+}
+
 
 // Clips the segment to the target and a pixel around it, across then down; true if nothing of it
 // is left. A cut end forgets the stroke's last pixel.
@@ -162,64 +252,21 @@ void TRasterCanvas::Segment(TStroke& S, double X1, double Y1, double X2, double 
     TAxes Ax;
     if (Clip(X1, Y1, X2, Y2, &S) || !SplitAxes(X1, Y1, X2, Y2, Ax))
         return;
-    TPoint Last = S.LastPixel;
     const int Direction = Ax.Direction();
     if (Ax.Swapped)
         Caps = SwapCaps(Caps);
-    const TFixed Step = FixedDiv(Ax.B2 - Ax.B1, Ax.A2 - Ax.A1);
-    TFixed B = TFixed(Ax.B1) * (1 << 10);
     // Turning back along the same axis: the pixel where the two meet belongs to this segment too.
     if ((S.LastDirection ^ (Ax.Vertical ? VerticalMask : HorizontalMask)) == Direction)
         Caps |= Ax.Swapped ? CapEnd : CapBegin;
-    CapAdjust(Caps, Ax.A1, Ax.A2, B, Step);
-    int A = (Ax.A1 + 32) >> 6;
-    int End = (Ax.A2 + 32) >> 6;
-    // Where the cap rounded away from the last pixel the stroke drew, start on it again.
-    if ((Caps & CapBegin) && (Ax.Vertical ? S.LastPixel.Y : S.LastPixel.X) == A + 1)
-        ++A;
-    if (A != End) {
-        B = AcrossAt(A, Ax.A1, B, Step);
-        TPoint First = Ax.Point(A, int(B >> 16));
-        Last = Ax.Point(End - 1, int((B + (End - A - 1) * Step) >> 16));
-        if (Ax.Swapped)
-            std::swap(First, Last);
-        const bool AxisAligned = std::abs(Step) < (1 << 14);
-        const TPoint Previous = S.LastPixel;
-        if (Previous.X > INT_MIN) {
-            const int DX = std::abs(Previous.X - First.X), DY = std::abs(Previous.Y - First.Y);
-            if (First.X == Previous.X && First.Y == Previous.Y) {
-                // the joint is drawn already
-                if (Ax.Swapped) {
-                    --End;
-                } else {
-                    ++A;
-                    B += Step;
-                }
-            } else if (S.LastDirection != Direction &&
-                       ((AxisAligned && S.LastAxisAligned && Previous.X != First.X && Previous.Y != First.Y) ||
-                        DX > 1 || DY > 1)) {
-                // a pixel would be missing at the joint: take one more
-                if (Ax.Swapped) {
-                    ++End;
-                } else {
-                    --A;
-                    B -= Step;
-                }
-            } else if (S.LastDirection == Direction && DX <= 1 && DY > 1) {
-                B += Step >> 1;
-                const int LastAcross = int((Ax.Swapped ? B : B + (End - A - 1) * Step) >> 16);
-                Last = Ax.Vertical ? TPoint{LastAcross, Last.Y} : TPoint{Last.X, LastAcross};
-            }
-        }
-        S.LastDirection = Direction;
-        S.LastAxisAligned = AxisAligned;
-        do {
-            const TPoint P = Ax.Point(A, int(B >> 16));
-            Pixel(P.X, P.Y);
-            B += Step;
-        } while (++A < End);
-    }
-    S.LastPixel = Last;
+    TRun Run = TRun::Of(Ax, Caps, S.LastPixel);
+    if (Run.Empty())
+        return;
+    if (S.LastPixel.X > INT_MIN)
+        Run.Join(S.LastPixel, S.LastDirection, S.LastAxisAligned);
+    S.LastDirection = Direction;
+    S.LastAxisAligned = Run.AxisAligned;
+    Run.Plot([this](int X, int Y) { Pixel(X, Y); });
+    S.LastPixel = Run.Last;
 }
 
 // A path of straight segments through Points, closed back to its first point if ImplicitClose.
