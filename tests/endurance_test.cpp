@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "tests/FormUnderTest.h"
-#include "tests/ScreenPixels.h"
+#include "tests/support/FormUnderTest.h"
+#include "tests/support/ScreenPixels.h"
 
 using namespace Affine;
 

@@ -9,7 +9,7 @@
 
 #include "geometry/RotatePoints.h"
 #include "tests/support/WindowTransformer.h"
-#include "tests/TestNames.h"
+#include "tests/support/TestNames.h"
 #include "tests/support/ExtendedModel.h"
 #include "tests/support/GeometryModel.h"
 

@@ -7,9 +7,9 @@
 #include "geometry/PointEx.h"
 #include "geometry/RotatePoints.h"
 #include "geometry/TrackBarRoles.h"
-#include "tests/RecordingCanvas.h"
+#include "tests/support/RecordingCanvas.h"
 
-#include "tests/TestNames.h"
+#include "tests/support/TestNames.h"
 
 using namespace Affine;
 

@@ -11,9 +11,9 @@
 #include <memory>
 #include <stdexcept>
 
-#include "tests/ScreenPixels.h"
+#include "tests/support/ScreenPixels.h"
 #include "window/FaultSeam.h"
-#include "tests/FormUnderTest.h"
+#include "tests/support/FormUnderTest.h"
 
 using namespace Affine;
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/FormUnderTest.h"
+#include "tests/support/FormUnderTest.h"
 #include "window/TrackBar.h"
 
 using namespace Affine;

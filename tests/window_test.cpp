@@ -20,8 +20,8 @@
 
 #include "tests/support/WindowTransformer.h"
 #include "resampling/RenderPreview.h"
-#include "tests/FormUnderTest.h"
-#include "tests/ScreenPixels.h"
+#include "tests/support/FormUnderTest.h"
+#include "tests/support/ScreenPixels.h"
 #if AFFINE_HAVE_MPFR
 #include "tests/support/GeometryModel.h"
 #endif
