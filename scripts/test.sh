@@ -18,12 +18,25 @@ fi
 scripts/deps.sh "${groups[@]}"
 scripts/versions.sh  # what the results depend on, for tracing a failure to what moved
 
-run_suite() {  # preset [configure options...]
+# run_suite PRESET [configure options...]: configures, builds and tests one preset; the results go
+# to build-PRESET/test-results.xml, and the log keeps their counts and the digest grid's summary.
+# Under Wine a test process now and then ends at once without a word (scripts/wine_silent_exits.py
+# says when): in the Windows suite those tests, and only those, run once more; any other failure
+# fails the suite.
+run_suite() {
   local preset=$1
   shift
+  local report=$PWD/build-$preset/test-results.xml
   cmake --preset "$preset" "$@"
   cmake --build --preset "$preset"
-  ctest --preset "$preset"
+  if ! ctest --preset "$preset" --output-junit "$report"; then
+    [[ $preset == windows ]] || return 1
+    local silent
+    silent=$(scripts/wine_silent_exits.py "$report")
+    ctest --preset windows -R "$silent"
+    echo "windows: the tests that ended without a word passed when run again"
+  fi
+  scripts/suite_report.py "$preset" "$report"
 }
 
 run_suite sanitize
@@ -31,19 +44,9 @@ scripts/fuzz.sh -max_total_time=20  # each of the three fuzzers
 run_suite test
 native=-DAFFINE_NATIVE_PROGRAM="$PWD/build-test/app/affine-demo"  # what the other builds are held against
 run_suite web "$native"
-grep -h "parameter sets differ" build-web/Testing/Temporary/LastTest.log | sed 's/^/web: /'
 # The core's suite as WebAssembly under the sanitizers, under Node: where size_t has 32 bits.
 run_suite web-sanitize
 if $cross; then
   run_suite arm64 "$native"
-  grep -h "parameter sets differ" build-arm64/Testing/Temporary/LastTest.log | sed 's/^/arm64: /'
-  # Under Wine a test process now and then ends at once without a word (scripts/wine_silent_exits.py
-  # says when): those tests, and only those, run once more; any other failure fails the suite.
-  report=$PWD/build-windows/windows-tests.xml
-  cmake --preset windows "$native"
-  cmake --build --preset windows
-  if ! ctest --preset windows --output-junit "$report"; then
-    silent=$(scripts/wine_silent_exits.py "$report")
-    ctest --preset windows -R "$silent"
-  fi
+  run_suite windows "$native"
 fi
