@@ -10,14 +10,14 @@ set -euo pipefail
 
 declare -A GROUP=(
   [build]="g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev fonts-ipafont-gothic fonts-liberation"
-  [test]="libgtest-dev libmpfr-dev python3-mpmath xvfb xauth xdotool x11-utils imagemagick python3 python3-xlib python3-pyatspi at-spi2-core dbus-daemon weston dpkg-dev desktop-file-utils appstream"
+  [test]="libgtest-dev libmpfr-dev python3-mpmath xvfb xauth xdotool x11-utils python3 python3-pil python3-xlib python3-pyatspi at-spi2-core dbus-daemon weston dpkg-dev desktop-file-utils appstream"
   [bench]="libbenchmark-dev libopencv-dev"
   [package]="dpkg-dev file lintian"
   [fuzz]="clang libclang-rt-14-dev"
   [cross]="g++-aarch64-linux-gnu qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libmpfr-dev:arm64 qemu-user
            g++-mingw-w64-x86-64-posix googletest wine64"
   [web]="emscripten fonts-ipafont-gothic python3-fonttools python3-brotli chromium chromium-driver python3-selenium
-         xvfb xauth xdotool imagemagick python3-mpmath"
+         xvfb xauth xdotool python3-pil python3-mpmath"
   [windows-qt]="g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev qt6-base-dev-tools wine64 nsis xz-utils"
 )
 

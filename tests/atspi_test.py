@@ -14,7 +14,6 @@ from gi.repository import Gio, GLib
 
 from e2e_common import end_program, program_command, start_xvfb, verdict
 
-PROGRAM = sys.argv[1]
 # Each track bar: its name, the labels that label it, the value the screen shows at start, and
 # its least and greatest values as the screen would show them.
 TRACK_BARS = [
@@ -99,6 +98,7 @@ def settled_values(app, expected, when, seconds=20):
 
 
 def main():
+    program_path = sys.argv[1]
     errors = []
     xvfb = bus = program = None
     try:
@@ -112,7 +112,7 @@ def main():
         wait_for_accessibility_bus()
         global pyatspi
         import pyatspi
-        program = subprocess.Popen(program_command(PROGRAM), env=env)
+        program = subprocess.Popen(program_command(program_path), env=env)
         app = find_application("AffineDemo")
         if app is None:
             return verdict("at-spi", ["the program never appeared on the accessibility bus"])

@@ -11,6 +11,7 @@ import time
 import xml.etree.ElementTree as ElementTree
 
 from mpmath import mp, mpf
+from PIL import Image
 
 RED, WHITE = (255, 0, 0), (255, 255, 255)
 
@@ -188,11 +189,11 @@ def outline_errors(red, corners, width=360, height=480):
 
 def _layout():
     """The window's own layout (window/Form1.ui): each component's rectangle, and each track bar's
-    range and start position, by name."""
+    range and start position, by name; the window's own rectangle under its name."""
     path = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "window", "Form1.ui")
     form = ElementTree.parse(path).getroot().find("widget")
     rectangles, ranges = {}, {}
-    for widget in form.findall("widget"):
+    for widget in [form, *form.findall("widget")]:
         r = widget.find("property[@name='geometry']/rect")
         rectangles[widget.get("name")] = tuple(int(r.findtext(k)) for k in ("x", "y", "width", "height"))
         if widget.get("class") == "Affine::TTrackBar":
@@ -210,8 +211,9 @@ _BARS = [f"TrackBar{i}" for i in range(1, 5)]
 TRACK_BARS = [(_RECTANGLES[b][1], *_RANGES[b][:2]) for b in _BARS]
 START = tuple(_RANGES[b][2] for b in _BARS)  # X, Y, degrees, tenths
 THUMB = 15
-_BAR_LEFT, _BAR_WIDTH = _RECTANGLES["TrackBar1"][0], _RECTANGLES["TrackBar1"][2]
-SPAN = _BAR_WIDTH - THUMB
+BAR_LEFT, BAR_WIDTH = _RECTANGLES["TrackBar1"][0], _RECTANGLES["TrackBar1"][2]  # every bar's
+SPAN = BAR_WIDTH - THUMB
+WINDOW_SIZE = _RECTANGLES["Form1"][2:]  # the window without its frame
 # Every window pixel of the two views.
 VIEW_PLACES = ([(VIEW[0] + x, VIEW[1] + y) for y in range(_RECTANGLES["PaintBox2"][3])
                 for x in range(_RECTANGLES["PaintBox2"][2])]
@@ -222,7 +224,7 @@ VIEW_PLACES = ([(VIEW[0] + x, VIEW[1] + y) for y in range(_RECTANGLES["PaintBox2
 def thumb_centre(bar, value):
     """Where the window's layout puts the thumb's centre for a value."""
     top, low, high = TRACK_BARS[bar]
-    return _BAR_LEFT + round((value - low) * SPAN / (high - low)) + THUMB // 2, top + 4
+    return BAR_LEFT + round((value - low) * SPAN / (high - low)) + THUMB // 2, top + 4
 
 
 def preview_errors(colour, picture, params, tolerance):
@@ -253,16 +255,28 @@ def view_errors(colour, picture, params, tolerance):
 
 
 class Screenshot:
-    """A PNG screenshot as RGB bytes."""
+    """A screenshot as RGB bytes, from a PNG file or a Pillow image."""
 
-    def __init__(self, path):
-        ppm = subprocess.run(["convert", path, "ppm:-"], check=True, capture_output=True, timeout=30).stdout
-        magic, size, depth, self.body = ppm.split(b"\n", 3)
-        self.width, self.height = map(int, size.split())
+    def __init__(self, source):
+        with source if isinstance(source, Image.Image) else Image.open(source) as image:
+            rgb = image.convert("RGB")
+        self.width, self.height = rgb.size
+        self.body = rgb.tobytes()
 
     def pixel(self, x, y):
         at = (y * self.width + x) * 3
         return tuple(self.body[at:at + 3])
+
+    def shown(self, x, y, ratio):
+        """The colour of the logical pixel (x, y) at a device-pixel ratio: at a whole ratio its
+        ratio x ratio block of device pixels, which must be of one colour (None where it is not); at
+        a fractional one, where the blocks differ in size, the device pixel at its centre (smoothing
+        would show there as a colour of neither neighbour)."""
+        if ratio != int(ratio):
+            return self.pixel(int((x + 0.5) * ratio), int((y + 0.5) * ratio))
+        left, top, ratio = int(x * ratio), int(y * ratio), int(ratio)
+        colours = {self.pixel(left + i, top + j) for i in range(ratio) for j in range(ratio)}
+        return colours.pop() if len(colours) == 1 else None
 
     def find_block(self, greys, block):
         """The top-left corner of a square of greys (rows of values), each shown as a block x block

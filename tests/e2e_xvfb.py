@@ -44,10 +44,12 @@ import subprocess
 import sys
 import time
 
+from PIL import ImageGrab
 from Xlib import X, display, protocol
 
-from e2e_common import (SPAN, START, TRACK_BARS, VIEW_PLACES, Picture, Screenshot, end_program, preview_errors,
-                        program_command, start_xvfb, thumb_centre, verdict, view_errors, wine_settled)
+from e2e_common import (BAR_LEFT, BAR_WIDTH, SPAN, START, THUMB, TRACK_BARS, VIEW_PLACES, WINDOW_SIZE, Picture,
+                        Screenshot, end_program, preview_errors, program_command, start_xvfb, thumb_centre, verdict,
+                        view_errors, wine_settled)
 
 def parse_arguments(argv):
     """The mode and its options; whatever follows "--" is handed to the program."""
@@ -75,18 +77,27 @@ def parse_arguments(argv):
     return options
 
 
-OPTIONS = parse_arguments(sys.argv[1:])
-PROGRAM, PICTURE, OUT = OPTIONS.program, OPTIONS.picture, OPTIONS.out
-PROGRAM_ARGUMENTS = OPTIONS.program_arguments
-SCALE = getattr(OPTIONS, "scale", 1)
-NATIVE = getattr(OPTIONS, "native", None)
-# The Windows program against the Linux one: only the two views are compared.
-VIEWS_ONLY = OPTIONS.mode == "same-views-as"
+# From the command line, set by configure() when main() starts.
+OPTIONS = PROGRAM = PICTURE = OUT = PROGRAM_ARGUMENTS = NATIVE = PIC = None
+SCALE = 1
+VIEWS_ONLY = False  # the Windows program against the Linux one: only the two views are compared
+
+
+def configure(argv):
+    global OPTIONS, PROGRAM, PICTURE, OUT, PROGRAM_ARGUMENTS, SCALE, NATIVE, VIEWS_ONLY, PIC
+    OPTIONS = parse_arguments(argv)
+    PROGRAM, PICTURE, OUT = OPTIONS.program, OPTIONS.picture, OPTIONS.out
+    PROGRAM_ARGUMENTS = OPTIONS.program_arguments
+    SCALE = getattr(OPTIONS, "scale", 1)
+    NATIVE = getattr(OPTIONS, "native", None)
+    VIEWS_ONLY = OPTIONS.mode == "same-views-as"
+    PIC = Picture(PICTURE)
+
+
 # How long a state may take to show: an emulated program (qemu, Wine) draws several times slower,
 # and each look at the screen checks every pixel in Python.
 STATE_SECONDS = 30 if os.environ.get("AFFINE_EMULATOR") else 10
 MAGENTA = (255, 0, 255)  # what a style sheet given on the command line would paint
-PIC = Picture(PICTURE)
 
 
 class Session:
@@ -130,14 +141,10 @@ class Session:
         self.xdotool("key", "--delay", "30", *names)
 
     def capture(self, name):
-        path = os.path.join(OUT, name + ".png")
         x, y = self.origin
-        crop = f"{self.size[0]}x{self.size[1]}+{x}+{y}"
-        subprocess.run(["import", "-window", "root", "-crop", crop, path], env=self.env, check=True, timeout=30)
-        return Screenshot(path)
-
-    def screenshot(self, name):
-        return self.capture(name).pixel
+        image = ImageGrab.grab(bbox=(x, y, x + self.size[0], y + self.size[1]), xdisplay=self.env["DISPLAY"])
+        image.save(os.path.join(OUT, name + ".png"))
+        return Screenshot(image)
 
     def icons(self):
         """The icons the window hands the window manager for its caption bar (_NET_WM_ICON): a
@@ -209,8 +216,8 @@ def check_views(session, name, params, tolerance):
     """Retries briefly: the window redraws asynchronously from the key presses' point of view."""
     deadline = time.time() + STATE_SECONDS
     while True:
-        pixel = session.screenshot(name)
-        errors = compare(pixel, params, tolerance)
+        shot = session.capture(name)
+        errors = compare(shot, params, tolerance)
         if not errors or time.time() > deadline:
             break
         time.sleep(0.3)
@@ -219,17 +226,9 @@ def check_views(session, name, params, tolerance):
     return not errors
 
 
-def shown(pixel, x, y):
-    """The colour of the window's logical pixel (x, y): one SCALE x SCALE block, or None where the
-    block is not of one colour."""
-    left, top = x * SCALE, y * SCALE
-    colours = {pixel(left + i, top + j) for i in range(SCALE) for j in range(SCALE)}
-    return colours.pop() if len(colours) == 1 else None
-
-
-def compare(pixel, params, tolerance):
-    errors = view_errors(lambda x, y: shown(pixel, x, y), PIC, params, tolerance)
-    band = shown(pixel, 1, 1)  # the border band round the client area
+def compare(shot, params, tolerance):
+    errors = view_errors(lambda x, y: shot.shown(x, y, SCALE), PIC, params, tolerance)
+    band = shot.shown(1, 1, SCALE)  # the border band round the client area
     if band is None or band == MAGENTA:
         errors.append(f"the window's own colour is {band}")
     return errors
@@ -238,11 +237,11 @@ def compare(pixel, params, tolerance):
 def pointer_value(bar, x):
     """The position whose thumb centre lies at the window's x: where a drag leaves the thumb."""
     _, low, high = TRACK_BARS[bar]
-    return min(high, max(low, low + round((x - 411) * (high - low) / SPAN)))
+    return min(high, max(low, low + round((x - BAR_LEFT - THUMB // 2) * (high - low) / SPAN)))
 
 
-def preview_matches(pixel, params, tolerance):
-    return not preview_errors(lambda x, y: shown(pixel, x, y), PIC, params, tolerance)
+def preview_matches(shot, params, tolerance):
+    return not preview_errors(lambda x, y: shot.shown(x, y, SCALE), PIC, params, tolerance)
 
 
 def find_state(session, name, candidates, tolerance):
@@ -250,9 +249,9 @@ def find_state(session, name, candidates, tolerance):
     checked; None if it shows none of them."""
     deadline = time.time() + STATE_SECONDS
     while True:
-        pixel = session.screenshot(name)
+        shot = session.capture(name)
         for params in candidates:
-            if preview_matches(pixel, params, tolerance) and not compare(pixel, params, tolerance):
+            if preview_matches(shot, params, tolerance) and not compare(shot, params, tolerance):
                 print(f"{name}: shows {params}")
                 return params
         if time.time() > deadline:
@@ -337,7 +336,7 @@ def check_pointer(session):
 
     # A button held on the tick marks pages again and again towards the pointer, then stops there:
     # at the first page that reaches the position under the pointer.
-    held_x = 404 + 10
+    held_x = BAR_LEFT + 10
     under = pointer_value(0, held_x)
     stops = [v for v in range(state[0] - 20, -1, -10) if under - 10 < v <= under + 1]
     # Waited for while the button is still down, however fast the repeats come; kept on release.
@@ -479,7 +478,7 @@ def capture_state(session, name, params, seconds):
     deadline = time.time() + seconds
     while True:
         shot = session.capture(name)
-        errors = compare(shot.pixel, params, 1)
+        errors = compare(shot, params, 1)
         if not errors:
             return shot
         if time.time() > deadline:
@@ -667,7 +666,7 @@ def soak(session):
     deadline = time.time() + OPTIONS.seconds
     while time.time() < deadline:
         top = TRACK_BARS[rng.randrange(4)][0]
-        x, y = rng.randrange(404, 554), top + rng.randrange(0, 25)  # the bar (17 high) or just below
+        x, y = rng.randrange(BAR_LEFT, BAR_LEFT + BAR_WIDTH), top + rng.randrange(0, 25)  # the bar (17 high) or just below
         kind = rng.choice(["key", "click", "hold", "drag", "wheel"])
         if kind == "key":
             session.keys(rng.choice(["Tab", "shift+Tab", "Left", "Right", "Up", "Down", "Prior", "Next",
@@ -702,7 +701,7 @@ def soak(session):
         errors.append(f"the resident memory grew from {rss_at_start} to {rss_at_end} KB")
     # The first bar focused by a click on it, then every bar to a state of the seed's by keys alone.
     target = (rng.randrange(361), rng.randrange(481), rng.randrange(361), rng.randrange(1, 101))
-    p.click(404 + 75, TRACK_BARS[0][0] + 12)  # on its tick marks
+    p.click(BAR_LEFT + BAR_WIDTH // 2, TRACK_BARS[0][0] + 12)  # on its tick marks
     session.keys(*keys_for_state(target))
     if capture_state(session, "soak-end", target, STATE_SECONDS) is None:
         errors.append(f"after the events the views do not show {target}")
@@ -710,6 +709,7 @@ def soak(session):
 
 
 def main():
+    configure(sys.argv[1:])
     os.makedirs(OUT, exist_ok=True)
     if OPTIONS.mode == "session-end":
         return check_session_end()
@@ -724,8 +724,9 @@ def main():
     ok = True
     try:
         session = Session()
-        if session.size != (558 * SCALE, 504 * SCALE):
-            print(f"window size {session.size}, expected {558 * SCALE} x {504 * SCALE}")
+        expected = (WINDOW_SIZE[0] * SCALE, WINDOW_SIZE[1] * SCALE)
+        if session.size != expected:
+            print(f"window size {session.size}, expected {expected[0]} x {expected[1]}")
             ok = False
         ok &= check_views(session, "1-start", START, 0)
         if not PROGRAM.lower().endswith(".exe"):  # Wine hands the window manager icons of its own making

@@ -20,9 +20,9 @@ import time
 
 from e2e_common import START, Picture, Screenshot, end_program, program_command, verdict
 
-PROGRAM, WINDOW_TESTS, PICTURE, OUT = sys.argv[1:5]
-OUTPUT_SCALE = int(sys.argv[5])
-QT_SCALE = int(sys.argv[6]) if len(sys.argv) > 6 else 1
+# From the command line, set when main() starts.
+PROGRAM = WINDOW_TESTS = PICTURE = OUT = None
+OUTPUT_SCALE = QT_SCALE = 1
 
 
 def start_weston(runtime_dir):
@@ -106,6 +106,10 @@ def check_program(env, picture):
 
 
 def main():
+    global PROGRAM, WINDOW_TESTS, PICTURE, OUT, OUTPUT_SCALE, QT_SCALE
+    PROGRAM, WINDOW_TESTS, PICTURE, OUT = sys.argv[1:5]
+    OUTPUT_SCALE = int(sys.argv[5])
+    QT_SCALE = int(sys.argv[6]) if len(sys.argv) > 6 else 1
     os.makedirs(OUT, exist_ok=True)
     print(f"weston output scale {OUTPUT_SCALE}, QT_SCALE_FACTOR {QT_SCALE}")
     with tempfile.TemporaryDirectory() as runtime_dir:

@@ -49,7 +49,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from browser import Served, chromium
-from e2e_common import (SPAN, START, THUMB, TRACK_BARS, VIEW_PLACES, Picture, Screenshot, poll, thumb_centre,
+from e2e_common import (BAR_LEFT, BAR_WIDTH, SPAN, START, THUMB, TRACK_BARS, VIEW_PLACES, Picture, Screenshot, poll, thumb_centre,
                         verdict, view_errors)
 
 KEYS = {"Prior": Keys.PAGE_UP, "Next": Keys.PAGE_DOWN, "Right": Keys.ARROW_RIGHT, "Left": Keys.ARROW_LEFT,
@@ -75,8 +75,7 @@ def parse_arguments():
     return parser.parse_args()
 
 
-OPTIONS = parse_arguments()
-PIC = Picture(OPTIONS.picture)
+OPTIONS = PIC = None  # from the command line, set when main() starts
 
 
 class Site:
@@ -141,25 +140,14 @@ def press(driver, names):
     actions.perform()
 
 
-def block(shot, dpr, x, y):
-    """The colour of the CSS pixel (x, y) of the page: its device pixels, which must be one colour;
-    None where they are not. At a fractional ratio the pixels' blocks differ in size: the device pixel
-    at the CSS pixel's centre is read there (smoothing would show as a colour of neither neighbour)."""
-    if dpr != int(dpr):
-        return shot.pixel(int((x + 0.5) * dpr), int((y + 0.5) * dpr))
-    left, top = int(x * dpr), int(y * dpr)
-    colours = {shot.pixel(left + i, top + j) for i in range(int(dpr)) for j in range(int(dpr))}
-    return colours.pop() if len(colours) == 1 else None
-
-
 def views_differ(shot, dpr, native):
     """The view and preview pixels where the page's screenshot is not the native one's."""
-    return [(x, y) for x, y in VIEW_PLACES if block(shot, dpr, x, y) != native.pixel(x, y)]
+    return [(x, y) for x, y in VIEW_PLACES if shot.shown(x, y, dpr) != native.pixel(x, y)]
 
 
 def model_errors(shot, dpr, params):
     """The views against the values computed here, the preview within one grey level."""
-    return view_errors(lambda x, y: block(shot, dpr, x, y), PIC, params, 1)
+    return view_errors(lambda x, y: shot.shown(x, y, dpr), PIC, params, 1)
 
 
 def wait_for(driver, name, dpr, check):
@@ -197,7 +185,7 @@ def check_views(driver, url, dpr):
         shot, differ = wait_for(driver, name, dpr, lambda s: views_differ(s, dpr, native))
         if differ:
             errors.append(f"{name}: {len(differ)} pixels of the views differ from the Linux program's, the first "
-                          f"at {differ[0]}: {block(shot, dpr, *differ[0])}, natively {native.pixel(*differ[0])}")
+                          f"at {differ[0]}: {shot.shown(*differ[0], dpr)}, natively {native.pixel(*differ[0])}")
         else:
             print(f"{name}: the views are the Linux program's ({positions(driver)})")
     return errors
@@ -537,7 +525,7 @@ def soak_event(driver, typing, rng):
     top, low, high = TRACK_BARS[bar]
     shown = float(evaluate(driver, f"document.getElementById('TrackBar{bar + 1}').getAttribute('aria-valuenow')"))
     x, y = thumb_centre(bar, round(shown * 10) if bar == 3 else int(shown))  # the scale shows tenths
-    anywhere = (rng.randrange(404, 554), top + rng.randrange(0, 25))  # the bar (17 high) or just below
+    anywhere = (rng.randrange(BAR_LEFT, BAR_LEFT + BAR_WIDTH), top + rng.randrange(0, 25))  # the bar (17 high) or just below
     kind = rng.choice(["key", "click", "hold", "drag", "wheel", "tap", "finger-drag"])
     if kind == "key":
         name, shift = rng.choice(list(SOAK_KEYS)), rng.random() < 0.2
@@ -625,7 +613,9 @@ SHIPPED = None  # the site that ships, where a test serves another
 
 
 def main():
-    global SHIPPED
+    global OPTIONS, PIC, SHIPPED
+    OPTIONS = parse_arguments()
+    PIC = Picture(OPTIONS.picture)
     os.makedirs(OPTIONS.out, exist_ok=True)
     if OPTIONS.mode == "fault":
         SHIPPED = Site(OPTIONS.site, OPTIONS.origin)
