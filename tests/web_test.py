@@ -72,6 +72,7 @@ def parse_arguments():
     parser.add_argument("--seconds", type=float, default=180, help="soak: how long the events go on")
     parser.add_argument("--seed", type=int, help="soak: the events' seed (random unless given)")
     parser.add_argument("--native-program", help="soak: the Linux program, for the views where it ends")
+    parser.add_argument("--window-layout", help="layout: the native build's window_layout")
     return parser.parse_args()
 
 
@@ -320,22 +321,24 @@ def check_locale(driver, url):
     return errors
 
 
-def layout_rectangles():
-    """The window's client area and each shown component's rectangle, from the window's layout."""
-    import xml.etree.ElementTree as ElementTree
-    path = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "window", "Form1.ui")
-    form = ElementTree.parse(path).getroot().find("widget")
+# The extents (0 left, 1 top, 2 width, 3 height) the window sizes to their text as it runs: each
+# value label's width is its text's advance, the wrapped explanation's height its lines' height.
+CONTENT_SIZED = {"Label9": (2,), "Label10": (2,), "Label11": (2,), "Label12": (2,), "Label8": (3,)}
 
-    def rect(widget):
-        r = widget.find("property[@name='geometry']/rect")
-        return tuple(int(r.findtext(k)) for k in ("x", "y", "width", "height"))
-    shown = {w.get("name"): rect(w) for w in form.findall("widget") if w.get("class") != "Affine::TImage"}
-    return rect(form)[2:], shown
+
+def window_layout():
+    """The window's client area and each shown component's rectangle, as Qt lays out the running
+    window (the native build's window_layout prints them)."""
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    printed = subprocess.run([OPTIONS.window_layout], env=env, check=True, capture_output=True, text=True,
+                             timeout=60).stdout
+    layout = json.loads(printed)
+    return tuple(layout["client"]), {name: tuple(r) for name, r in layout["components"].items()}
 
 
 def check_layout(driver, url):
     errors = open_page(driver, url)
-    size, shown = layout_rectangles()
+    size, shown = window_layout()
     laid_out = evaluate(driver, """(() => {
         const form = document.getElementById('Form1').getBoundingClientRect(), out = {};
         for (const e of document.querySelectorAll('#Form1 > [id]')) {
@@ -344,16 +347,20 @@ def check_layout(driver, url):
         }
         out.Form1 = [form.width, form.height];
         return out; })()""")
-    if tuple(laid_out.pop("Form1")) != tuple(size):
-        errors.append(f"the client area is laid out {laid_out['Form1']}, the window's is {size}")
+    client = tuple(laid_out.pop("Form1"))
+    if client != size:
+        errors.append(f"the client area is laid out {client}, the running window's is {size}")
     for name, rectangle in shown.items():
         found = laid_out.pop(name, None)
-        if found is None or tuple(found) != rectangle:
-            errors.append(f"{name} is laid out at {found}, the window's layout puts it at {rectangle}")
+        # An extent the window sizes to its text as it runs (in Qt's metrics) is left out: the page
+        # keeps the layout's box there, and the text inside shows in the same place.
+        kept = [i for i in range(4) if i not in CONTENT_SIZED.get(name, ())]
+        if found is None or [found[i] for i in kept] != [rectangle[i] for i in kept]:
+            errors.append(f"{name} is laid out at {found}, the running window has it at {rectangle}")
     if laid_out:
         errors.append(f"components the window does not have: {sorted(laid_out)}")
     if not errors:
-        print(f"the {len(shown)} components are where the window's layout puts them")
+        print(f"the {len(shown)} components are where the running window has them")
     return errors
 
 

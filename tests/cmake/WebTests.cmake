@@ -21,6 +21,13 @@ if(AFFINE_NATIVE_PROGRAM)
   add_web_test(web_soak soak --seconds ${AFFINE_SOAK_SECONDS} --native-program ${AFFINE_NATIVE_PROGRAM})
   math(EXPR soak_timeout "${AFFINE_SOAK_SECONDS} + 240")
   set_tests_properties(web_soak PROPERTIES LABELS "web;soak" TIMEOUT ${soak_timeout})
+  # The page's rectangles as Chromium lays them out against the native window's as Qt lays them
+  # out (the native build's tests/window_layout prints them).
+  cmake_path(GET AFFINE_NATIVE_PROGRAM PARENT_PATH native_app)
+  cmake_path(GET native_app PARENT_PATH native_build)
+  set(AFFINE_NATIVE_WINDOW_LAYOUT ${native_build}/tests/window_layout CACHE FILEPATH
+      "The native build's window_layout, which prints the window's layout as Qt lays it out")
+  add_web_test(web_layout_is_the_windows layout --window-layout ${AFFINE_NATIVE_WINDOW_LAYOUT})
   foreach(origin dpr IN ZIP_LISTS origins ratios)
     string(REPLACE "." "_" dpr_name ${dpr})
     add_web_test(web_same_views_as_linux_${origin}_dpr${dpr_name} views --origin ${origin} --dpr ${dpr}
@@ -32,7 +39,6 @@ add_web_test(web_pointer pointer)
 add_web_test(web_accessibility accessibility)
 add_web_test(web_comma_locale locale)
 add_web_test(web_webkit_quirks quirks)
-add_web_test(web_layout_is_the_windows layout)
 add_web_test(web_handler_error fault --fault-site ${PROJECT_BINARY_DIR}/site-with-faults)
 add_web_test(web_without_webassembly no-wasm --origin file)
 add_web_test(web_without_its_module no-module)

@@ -22,6 +22,10 @@ target_link_libraries(window_tests PRIVATE window test_support GTest::gtest Qt6:
 # The toolkit-free outline (the page's) against Qt's painter, once: no screen scale touches it.
 add_executable(raster_canvas_tests raster_canvas_test.cpp)
 target_link_libraries(raster_canvas_tests PRIVATE window GTest::gtest_main)
+# The window's layout as Qt lays it out, for the page's layout test (the web preset runs it from
+# the native build, AFFINE_NATIVE_WINDOW_LAYOUT).
+add_executable(window_layout window_layout.cpp)
+target_link_libraries(window_layout PRIVATE window)
 add_executable(handler_error_tests window_main.cpp handler_errors_test.cpp)
 target_link_libraries(handler_error_tests PRIVATE window GTest::gtest Qt6::Test)
 if(WIN32)  # Qt is static there: the headless platform is linked in
