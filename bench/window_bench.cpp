@@ -116,9 +116,10 @@ void BM_TrackBarStep(benchmark::State& State, bool WithEventLoop, int ScalePosit
         return;
     }
     TTrackBar* TrackBar1 = Bar(Form, "TrackBar1");
-    int Position = TrackBar1->value();
+    const int Start = TrackBar1->value();
+    int Position = Start;
     for (auto _ : State) {
-        Position = Position == 148 ? 149 : 148;
+        Position = Position == Start ? Start + 1 : Start;  // one step and back
         const auto Start = std::chrono::steady_clock::now();
         TrackBar1->setValue(Position);
         if (WithEventLoop)

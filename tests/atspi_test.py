@@ -12,15 +12,18 @@ import time
 
 from gi.repository import Gio, GLib
 
-from e2e_common import end_program, program_command, start_xvfb, verdict
+from e2e_common import START, end_program, program_command, start_xvfb, verdict
+from e2e_common import TRACK_BARS as LAYOUT_BARS, shown_value as shown
 
-# Each track bar: its name, the labels that label it, the value the screen shows at start, and
-# its least and greatest values as the screen would show them.
+
+# Each track bar: its name, the labels that label it, the value the screen shows at start and its
+# text, and its least and greatest values as the screen would show them (start and range from the
+# window's layout).
 TRACK_BARS = [
-    ("平行移動 X", {"X", "148"}, 148.0, "148", 0.0, 360.0),
-    ("平行移動 Y", {"Y", "208"}, 208.0, "208", 0.0, 480.0),
-    ("回転角度(度)", {"回転角度(度)", "0"}, 0.0, "0", 0.0, 360.0),
-    ("拡大率", {"拡大率", "1.00"}, 1.0, "1.00", 0.1, 10.0),
+    (name, {caption, shown(bar, START[bar])[1]}, *shown(bar, START[bar]), shown(bar, LAYOUT_BARS[bar][1])[0],
+     shown(bar, LAYOUT_BARS[bar][2])[0])
+    for bar, (name, caption) in enumerate([("平行移動 X", "X"), ("平行移動 Y", "Y"), ("回転角度(度)", "回転角度(度)"),
+                                           ("拡大率", "拡大率")])
 ]
 
 

@@ -221,6 +221,14 @@ VIEW_PLACES = ([(VIEW[0] + x, VIEW[1] + y) for y in range(_RECTANGLES["PaintBox2
                   for x in range(_RECTANGLES["PaintBox1"][2])])
 
 
+def shown_value(bar, position):
+    """A track bar's position as the window shows it: its value, and the text of its value label
+    (the scale in tenths, with two decimals and a point)."""
+    if bar == 3:
+        return position / 10, f"{position / 10:.2f}"
+    return float(position), str(position)
+
+
 def thumb_centre(bar, value):
     """Where the window's layout puts the thumb's centre for a value."""
     top, low, high = TRACK_BARS[bar]

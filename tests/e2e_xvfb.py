@@ -458,16 +458,18 @@ def check_keys(session):
 # Key presses from the start state (X, Y, angle, scale focused in that order by Tab) to states where
 # one bit of the extended arithmetic shows: with doubles in its place, each of 2 to 6 has a corner
 # that truncates the other way or preview bytes one grey level off. 7 is one of the angles whose
-# sine or cosine the C library rounds wrongly. Each with the track bars' positions it leads to.
+# sine or cosine the C library rounds wrongly. Each with the track bars' positions it leads to (the
+# translation stays at the start's).
+_X, _Y = START[:2]
 SAME_AS_STATES = [
     ("1-start", [], START),
-    ("2-60-degrees", ["Tab", "Tab"] + ["Prior"] * 6, (148, 208, 60, 10)),
-    ("3-0-degrees-scale-3.7", ["Home", "Tab", "Prior", "Prior"] + ["Right"] * 7, (148, 208, 0, 37)),
-    ("4-90-degrees-scale-3.7", ["shift+Tab"] + ["Prior"] * 9, (148, 208, 90, 37)),
+    ("2-60-degrees", ["Tab", "Tab"] + ["Prior"] * 6, (_X, _Y, 60, 10)),
+    ("3-0-degrees-scale-3.7", ["Home", "Tab", "Prior", "Prior"] + ["Right"] * 7, (_X, _Y, 0, 37)),
+    ("4-90-degrees-scale-3.7", ["shift+Tab"] + ["Prior"] * 9, (_X, _Y, 90, 37)),
     ("5-45-degrees-scale-0.5", ["Home"] + ["Prior"] * 4 + ["Right"] * 5 + ["Tab", "Home"] + ["Right"] * 4,
-     (148, 208, 45, 5)),
-    ("6-45-degrees-scale-10", ["End"], (148, 208, 45, 100)),
-    ("7-96-degrees-scale-10", ["shift+Tab"] + ["Prior"] * 5 + ["Right"], (148, 208, 96, 100)),
+     (_X, _Y, 45, 5)),
+    ("6-45-degrees-scale-10", ["End"], (_X, _Y, 45, 100)),
+    ("7-96-degrees-scale-10", ["shift+Tab"] + ["Prior"] * 5 + ["Right"], (_X, _Y, 96, 100)),
 ]
 
 

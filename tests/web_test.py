@@ -49,8 +49,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from browser import Served, chromium
-from e2e_common import (BAR_LEFT, BAR_WIDTH, SPAN, START, THUMB, TRACK_BARS, VIEW_PLACES, Picture, Screenshot, poll, thumb_centre,
-                        verdict, view_errors)
+from e2e_common import (BAR_LEFT, BAR_WIDTH, SPAN, START, THUMB, TRACK_BARS, VIEW_PLACES, Picture, Screenshot, poll,
+                        shown_value, thumb_centre, verdict, view_errors)
 
 KEYS = {"Prior": Keys.PAGE_UP, "Next": Keys.PAGE_DOWN, "Right": Keys.ARROW_RIGHT, "Left": Keys.ARROW_LEFT,
         "Up": Keys.ARROW_UP, "Down": Keys.ARROW_DOWN, "Home": Keys.HOME, "End": Keys.END, "Tab": Keys.TAB}
@@ -285,7 +285,8 @@ def check_accessibility(driver, url):
     of its tree, even on a page of one plain slider: the text is read from the attribute Chromium
     hands the platform's accessibility interface.)"""
     errors = open_page(driver, url)
-    expected = [("平行移動 X", 148, "148"), ("平行移動 Y", 208, "208"), ("回転角度(度)", 0, "0"), ("拡大率", 1, "1.00")]
+    names = ["平行移動 X", "平行移動 Y", "回転角度(度)", "拡大率"]
+    expected = [(name, *shown_value(bar, START[bar])) for bar, name in enumerate(names)]
 
     def sliders():
         texts = driver.execute_script("return [1, 2, 3, 4].map(i => "
