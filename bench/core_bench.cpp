@@ -45,6 +45,7 @@ void BM_RenderPreview(benchmark::State& State, TTrackBarPositions Positions, int
 {
     const std::vector<std::uint8_t> Made = RenderPreviews(State, Picture().View(), Positions, N);
     Check(State, Made == OraclePreview(Picture().View(), Positions, N), "the preview is not the oracle's");
+    State.SetLabel(Label(Positions));
 }
 
 #if AFFINE_BENCH_INTEGER

@@ -18,13 +18,16 @@ from browser import Served, chromium  # noqa: E402
 
 
 def native(program, pattern, env=None):
-    """The medians (microseconds) of the program's benchmarks whose names match pattern."""
+    """The medians (microseconds) of the program's benchmarks whose names match pattern, and each
+    one's label (the state it timed, where it says)."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
         subprocess.run([program, f"--benchmark_filter={pattern}", f"--benchmark_out={out.name}",
                         "--benchmark_out_format=json"], check=True, capture_output=True,
                        env=dict(os.environ, **(env or {})))
         results = json.load(out)["benchmarks"]
-    return {b["run_name"].split("/repeats:")[0]: b["real_time"] for b in results if b.get("aggregate_name") == "median"}
+    medians = [b for b in results if b.get("aggregate_name") == "median"]
+    labels = {b["run_name"].split("/repeats:")[0]: b.get("label") for b in results if b.get("label")}
+    return {b["run_name"].split("/repeats:")[0]: b["real_time"] for b in medians}, labels
 
 
 def main(site, core_bench, window_bench):
@@ -34,9 +37,9 @@ def main(site, core_bench, window_bench):
     try:
         rounds = []
         for _ in range(2):  # native, page, native, page
-            core = native(core_bench, "^preview/turned(_portable)?/")
-            window = native(window_bench, "^step/trackbar/", {"QT_QPA_PLATFORM": "offscreen"})
-            driver.get(url + "?bench")
+            core, labels = native(core_bench, "^preview/turned(_portable)?/")
+            window, _ = native(window_bench, "^step/trackbar/", {"QT_QPA_PLATFORM": "offscreen"})
+            driver.get(url + "?bench=" + labels["preview/turned"])  # the state core_bench timed
             deadline = time.time() + 120
             while time.time() < deadline and not (page := driver.execute_script("return document.body.dataset.bench")):
                 time.sleep(0.2)

@@ -271,14 +271,15 @@
       }
       return median(results);
     };
-    // The state the native benchmarks time: 37 degrees, scale 1.7.
-    bars[2].setValue(37);
-    bars[3].setValue(17);
-    const angle = bars[2];
+    // The state the native benchmarks time, as their label gives it: ?bench=X,Y,DEGREES,TENTHS.
+    const state = (query.get("bench") || "").split(",").map(Number);
+    if (state.length === bars.length && state.every(Number.isInteger))
+      state.forEach((position, i) => bars[i].setValue(position));
+    const angle = bars[2], degrees = angle.value;
     time(3, 400, () => core._AffinePaintPreview());  // until the browser has compiled the module fully
     const figures = {
       preview_us: time(15, 400, () => core._AffinePaintPreview()),
-      step_us: time(9, 60, i => angle.setValue(i % 2 ? 37 : 38)),
+      step_us: time(9, 60, i => angle.setValue(i % 2 ? degrees : degrees + 1)),
     };
     const out = document.createElement("pre");
     out.id = "Bench";
