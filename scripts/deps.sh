@@ -5,7 +5,9 @@
 # and its tests under qemu, through Debian's multiarch; the Windows build and its tests under Wine),
 # windows-qt (Qt for Windows, built once per machine from Debian's source by
 # scripts/build-qt-windows.sh, and the installer's tools), web (the page: emscripten, the tools
-# that cut the captions' glyphs, and Chromium with its driver for the page's tests).
+# that cut the captions' glyphs; for the page's tests Chromium with its driver, Firefox ESR and
+# WebKitGTK's driver, the locale sources, Node and npm where no node or npm command exists yet, and
+# the npm packages of tests/node).
 set -euo pipefail
 
 declare -A GROUP=(
@@ -17,7 +19,7 @@ declare -A GROUP=(
   [cross]="g++-aarch64-linux-gnu qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libmpfr-dev:arm64 qemu-user
            g++-mingw-w64-x86-64-posix googletest wine64"
   [web]="emscripten fonts-ipafont-gothic python3-fonttools python3-brotli chromium chromium-driver python3-selenium
-         xvfb xauth xdotool python3-pil python3-mpmath"
+         xvfb xauth xdotool python3-pil python3-mpmath firefox-esr webkit2gtk-driver locales"
   [windows-qt]="g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev qt6-base-dev-tools wine64 nsis xz-utils"
 )
 
@@ -26,18 +28,28 @@ for group in "$@"; do
   [[ -n "${GROUP[$group]+x}" ]] || { echo "deps.sh: unknown group '$group'" >&2; exit 2; }
   for pkg in ${GROUP[$group]}; do wanted+=("$pkg"); done
 done
+# Debian's Node and npm only where the machine has none of its own (another Node's package
+# conflicts with Debian's npm).
+if [[ " $* " == *" web "* ]]; then
+  command -v node >/dev/null || wanted+=(nodejs)
+  command -v npm >/dev/null || wanted+=(npm)
+fi
 
 missing=()
 for pkg in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
 done
-build_qt() {
+after_packages() {  # and the npm packages: what comes after the system's packages
   if [[ " $* " == *" windows-qt "* ]]; then
     "$(dirname "$0")/build-qt-windows.sh"
   fi
+  if [[ " $* " == *" web "* ]]; then
+    # The exact versions of tests/node/package-lock.json, into tests/node/node_modules.
+    (cd "$(dirname "$0")/../tests/node" && npm ci --no-audit --no-fund --loglevel=error)
+  fi
 }
 if [[ ${#missing[@]} -eq 0 ]]; then
-  build_qt "$@"
+  after_packages "$@"
   exit 0
 fi
 
@@ -54,4 +66,4 @@ for pkg in "${missing[@]}"; do
 done
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-build_qt "$@"
+after_packages "$@"

@@ -1,11 +1,24 @@
 # web: the page (build-web/site) in a real headless Chromium through chromedriver and Selenium:
-# served from 127.0.0.1 and opened from the file system, at device-pixel ratios 1, 1.5 and 2.
+# served from 127.0.0.1 and opened from the file system, at device-pixel ratios 1, 1.5 and 2; and in
+# Firefox ESR (WebDriver BiDi through puppeteer-core, tests/node) and WebKitGTK (WebKitWebDriver),
+# each in a window on a virtual X server of its own (engine_test.py).
 set(web_test ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/web_test.py)
 set(web_site ${PROJECT_BINARY_DIR}/site)
 set(web_out ${CMAKE_CURRENT_BINARY_DIR}/web)
 function(add_web_test name)  # ARGN: web_test.py's mode and options
   add_test(NAME ${name} COMMAND ${web_test} ${ARGN} --site ${web_site} --picture ${picture} --out ${web_out}/${name})
   set_tests_properties(${name} PROPERTIES LABELS web TIMEOUT 300)
+endfunction()
+
+set(engine_test ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/engine_test.py)
+function(add_engine_test name engine mode)  # ARGN: engine_test.py's options, SITE FOLDER for another site
+  cmake_parse_arguments(PARSE_ARGV 3 ARG "" "SITE" "")
+  if(NOT ARG_SITE)
+    set(ARG_SITE ${web_site})
+  endif()
+  add_test(NAME ${name} COMMAND ${engine_test} ${mode} --engine ${engine} ${ARG_UNPARSED_ARGUMENTS}
+           --site ${ARG_SITE} --picture ${picture} --out ${web_out}/${name})
+  set_tests_properties(${name} PROPERTIES LABELS "web;${engine}" TIMEOUT 300)
 endfunction()
 
 # The seven states of the cross-build comparison, reached by the same keys, against the Linux
@@ -34,7 +47,21 @@ if(AFFINE_NATIVE_PROGRAM)
                  --native-states ${web_out}/linux-states)
     set_tests_properties(web_same_views_as_linux_${origin}_dpr${dpr_name} PROPERTIES FIXTURES_REQUIRED linux_states)
   endforeach()
+  foreach(engine firefox webkit)
+    foreach(origin http file)
+      add_engine_test(web_${engine}_same_views_as_linux_${origin} ${engine} views --origin ${origin}
+                      --native-states ${web_out}/linux-states)
+      set_tests_properties(web_${engine}_same_views_as_linux_${origin} PROPERTIES FIXTURES_REQUIRED linux_states)
+    endforeach()
+  endforeach()
 endif()
+# Tab and Shift+Tab round the bars, the pointer and a real wheel, the error box, a comma language.
+foreach(engine firefox webkit)
+  add_engine_test(web_${engine}_tab_wraps ${engine} keys)
+  add_engine_test(web_${engine}_pointer ${engine} pointer)
+  add_engine_test(web_${engine}_handler_error ${engine} fault SITE ${PROJECT_BINARY_DIR}/site-with-faults)
+  add_engine_test(web_${engine}_comma_locale ${engine} locale --language de-DE)
+endforeach()
 add_web_test(web_pointer pointer)
 add_web_test(web_accessibility accessibility)
 add_web_test(web_comma_locale locale)

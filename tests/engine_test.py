@@ -1,0 +1,204 @@
+#!/usr/bin/env python3
+"""The page in another engine than Chromium's (Firefox ESR, WebKitGTK; Chromium too, through the same
+driver), as a visitor uses it: the seven states of the cross-build comparison reached by real key
+presses, both views each time pixel for pixel the Linux program's; Tab and Shift+Tab wrapping round
+the four track bars; a click beside a thumb, a drag of a thumb and the wheel, each checked against
+the values computed here; the error box of a fault in a handler; the decimal separator of a named
+language.
+
+usage: engine_test.py MODE --engine chromium|firefox|webkit --site SITE --picture PICTURE --out DIR
+       [--origin http|file] [--native-states DIR] [--language TAG]
+MODE: views, keys, pointer, fault, locale"""
+import argparse
+import json
+import os
+import sys
+import time
+
+from browser import Served
+from e2e_common import SPAN, START, VIEW_PLACES, Picture, Screenshot, poll, thumb_centre, verdict, view_errors
+from engines import engine
+
+VIEWPORT = (640, 560)  # CSS pixels: the window's client area and a margin
+STATE_SECONDS = 10
+OPTIONS = PIC = None  # from the command line, set when main() starts
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description="The page in Firefox, WebKit or Chromium.")
+    parser.add_argument("mode", choices=["views", "keys", "pointer", "fault", "locale"])
+    parser.add_argument("--engine", required=True, choices=["chromium", "firefox", "webkit"])
+    parser.add_argument("--site", required=True)
+    parser.add_argument("--picture", required=True)
+    parser.add_argument("--out", required=True)
+    parser.add_argument("--origin", choices=["http", "file"], default="http")
+    parser.add_argument("--native-states", help="views: the Linux program's screenshots of the states")
+    parser.add_argument("--language", help="the browser's language (the process's locale for WebKit)")
+    return parser.parse_args()
+
+
+class Visit:
+    """One engine on the page, with its screenshots kept under the test's folder."""
+
+    def __init__(self, browser, url):
+        self.browser, self.url, self.shots = browser, url, 0
+
+    def open(self, query=""):
+        self.browser.open(self.url + query)
+        state = poll(lambda: self.browser.script(
+            "[document.body.dataset.firstFrame || null,"
+            " !!document.getElementById('Message') && !document.getElementById('Message').hidden]"),
+            any, 30, 0.05)
+        return [] if state and state[0] else [f"the page showed no first frame: {self.message()}"]
+
+    def message(self):
+        return self.browser.script("document.getElementById('Message').textContent")
+
+    def screenshot(self, name):
+        self.shots += 1
+        path = os.path.join(OPTIONS.out, f"{self.shots:02d}-{name}.png")
+        with open(path, "wb") as out:
+            out.write(self.browser.screenshot())
+        return Screenshot(path)
+
+    def wait_for(self, name, check):
+        """Screenshots until check(shot) finds nothing wrong; the last errors if it never does."""
+        deadline = time.time() + STATE_SECONDS
+        while True:
+            errors = check(self.screenshot(name))
+            if not errors or time.time() > deadline:
+                return errors
+            time.sleep(0.2)
+
+    def positions(self):
+        """The bars' positions (the scale in tenths)."""
+        values = self.browser.script(
+            "[1, 2, 3, 4].map(i => document.getElementById('TrackBar' + i).getAttribute('aria-valuenow'))")
+        return tuple(round(float(v) * (10 if i == 3 else 1)) for i, v in enumerate(values))
+
+    def focused(self):
+        return self.browser.script("document.activeElement.id")
+
+    def expect(self, name, params):
+        """The bars at params and both views what they show there."""
+        errors = self.wait_for(name, lambda shot: view_errors(lambda x, y: shot.shown(x, y, 1), PIC, params, 1))
+        if errors or self.positions() != tuple(params):
+            return [f"{name}: expected {params}, the bars at {self.positions()}; {errors[:3]}"]
+        print(f"{name}: {params}")
+        return []
+
+
+def check_views(visit):
+    with open(os.path.join(OPTIONS.native_states, "states.json")) as f:
+        states = json.load(f)["states"]
+    errors = visit.open()
+    if visit.browser.title() != "Form1":
+        errors.append(f"title {visit.browser.title()!r}, expected 'Form1'")
+    if visit.focused() != "TrackBar1":
+        errors.append(f"the focus is on {visit.focused()!r} at the start, expected TrackBar1")
+    for name, keys, params in states:
+        visit.browser.keys(keys)
+        native = Screenshot(os.path.join(OPTIONS.native_states, name + ".png"))
+        differ = visit.wait_for(name, lambda shot: [p for p in VIEW_PLACES if shot.shown(*p, 1) != native.pixel(*p)])
+        if differ:
+            errors.append(f"{name}: {len(differ)} pixels of the views differ from the Linux program's, "
+                          f"the first at {differ[0]}")
+        else:
+            print(f"{name}: the views are the Linux program's {visit.positions()}")
+    return errors
+
+
+def check_keys(visit):
+    """Shift+Tab from the first bar wraps to the last, Tab from the last to the first."""
+    errors = visit.open()
+    for keys, expected in ((["shift+Tab"], "TrackBar4"), (["Tab"], "TrackBar1"), (["Tab"] * 3, "TrackBar4"),
+                           (["Tab"], "TrackBar1"), (["Tab", "shift+Tab"], "TrackBar1")):
+        visit.browser.keys(keys)
+        found = poll(visit.focused, lambda f: f == expected, 2)
+        if found != expected:
+            errors.append(f"after {keys} the focus is on {found}, expected {expected}")
+    visit.browser.keys(["Tab", "Tab", "Prior"])  # the keys go to the bar that has the focus
+    x0, y0, degrees, tenths = START
+    return errors + visit.expect("keys-to-the-focused-bar", (x0, y0, degrees + 10, tenths))
+
+
+def check_pointer(visit):
+    """A click beside the first thumb pages 10 towards the pointer; a dragged thumb follows the
+    pointer; the wheel moves 3 a notch."""
+    errors = visit.open()
+    x0, y0, degrees, tenths = START
+    x, y = thumb_centre(0, x0)
+    visit.browser.mouse([(x - 30, y, "move"), (x - 30, y, "down"), (x - 30, y, "up")])
+    errors += visit.expect("click-left", (x0 - 10, y0, degrees, tenths))
+    x, y = thumb_centre(2, degrees)
+    visit.browser.mouse([(x, y, "move"), (x, y, "down"), (x + 20, y + 1, "move"), (x + 40, y + 1, "move"),
+                         (x + 40, y + 1, "up")])
+    dragged = degrees + round(40 * 360 / SPAN)
+    errors += visit.expect("drag", (x0 - 10, y0, dragged, tenths))
+    x, y = thumb_centre(3, tenths)
+    visit.browser.wheel(x, y, -1)
+    visit.browser.wheel(x, y, -1)
+    errors += visit.expect("wheel-up", (x0 - 10, y0, dragged, tenths + 6))
+    visit.browser.wheel(x, y, 1)
+    return errors + visit.expect("wheel-down", (x0 - 10, y0, dragged, tenths + 3))
+
+
+def check_fault(visit):
+    """A fault in the change handler: the error box with its text and OK focused; Enter closes it and
+    gives the focus back to the bar; the next change reaches the handler again (and meets the fault
+    again: it stays in that handler)."""
+    errors = visit.open("?fault=TrackBar1Change")
+    visit.browser.keys(["Right"])
+    if not poll(lambda: visit.browser.script("document.getElementById('ErrorBox').open"), seconds=STATE_SECONDS):
+        return errors + ["no error box after a fault in TrackBar1Change"]
+    text = visit.browser.script("document.getElementById('ErrorText').textContent")
+    if text != "A fault was put into TrackBar1Change.":
+        errors.append(f"error box text {text!r}")
+    if visit.focused() != "ErrorOk":
+        errors.append(f"the focus is on {visit.focused()!r} in the error box, expected its OK button")
+    visit.browser.keys(["Return"])
+    if not poll(lambda: not visit.browser.script("document.getElementById('ErrorBox').open"), seconds=5):
+        errors.append("Enter left the error box open")
+    if visit.focused() != "TrackBar1":
+        errors.append(f"after the error box the focus is on {visit.focused()!r}, expected TrackBar1")
+    visit.browser.keys(["Right"])
+    if not poll(lambda: visit.browser.script("document.getElementById('ErrorBox').open"), seconds=STATE_SECONDS):
+        errors.append("a second change did not reach the handler")
+    return errors
+
+
+def check_locale(visit):
+    """The scale's value in the browser's language: a comma in German."""
+    errors = visit.open()
+    text = visit.browser.script("document.getElementById('Label12').textContent")
+    if text != "1,00":
+        errors.append(f"in {OPTIONS.language} the scale reads {text!r}, expected '1,00'")
+    return errors
+
+
+def main():
+    global OPTIONS, PIC
+    OPTIONS = parse_arguments()
+    PIC = Picture(OPTIONS.picture)
+    os.makedirs(OPTIONS.out, exist_ok=True)
+    name = f"{OPTIONS.mode} in {OPTIONS.engine} ({OPTIONS.origin}{', ' + OPTIONS.language if OPTIONS.language else ''})"
+    server = None if OPTIONS.origin == "file" else Served(OPTIONS.site)
+    url = "file://" + os.path.abspath(os.path.join(OPTIONS.site, "index.html")) if server is None else server.url()
+    browser = None
+    try:
+        browser = engine(OPTIONS.engine, VIEWPORT, 1, OPTIONS.language)
+        check = {"views": check_views, "keys": check_keys, "pointer": check_pointer, "fault": check_fault,
+                 "locale": check_locale}[OPTIONS.mode]
+        errors = check(Visit(browser, url))
+        if OPTIONS.mode != "fault":
+            errors += [f"console: {line}" for line in browser.console()]
+        return verdict(name, errors)
+    finally:
+        if browser:
+            browser.close()
+        if server:
+            server.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,205 @@
+"""The page's browsers behind one small interface, for the checks that every engine must pass:
+Chromium and Firefox ESR through puppeteer-core (tests/node/bidi_bridge.mjs: CDP and WebDriver BiDi),
+WebKitGTK through its WebKitWebDriver and Selenium; each in a window on a virtual X server of its
+own.
+
+Every engine offers: open(url), script(expression) (a JavaScript expression's value), title(),
+keys(names) (xdotool's key names, "shift+" before one held with Shift), mouse(steps) ((x, y,
+"move" | "down" | "up") in the viewport's CSS pixels), wheel(x, y, notches) (real wheel notches
+through XTest, up negative),
+screenshot() (PNG bytes of the viewport), console() (the page's errors and warnings since the last
+call) and close()."""
+import base64
+import glob
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+
+from e2e_common import end_program, start_xvfb
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# xdotool's key names as the DOM names them (puppeteer takes those) and as WebDriver's code points.
+DOM_KEYS = {"Prior": "PageUp", "Next": "PageDown", "Right": "ArrowRight", "Left": "ArrowLeft", "Up": "ArrowUp",
+            "Down": "ArrowDown", "Home": "Home", "End": "End", "Tab": "Tab", "Return": "Enter"}
+WEBDRIVER_KEYS = {"Prior": "\ue00e", "Next": "\ue00f", "Right": "\ue014", "Left": "\ue012", "Up": "\ue013",
+                  "Down": "\ue015", "Home": "\ue011", "End": "\ue010", "Tab": "\ue004", "Return": "\ue007"}
+WEBDRIVER_SHIFT = "\ue008"
+
+
+class OnDisplay:
+    """A browser window on a virtual X server of its own, so that the wheel can be a real one: XTest's
+    button presses at the viewport's place on the screen (WebDriver's wheel action is a scroll by
+    pixels, which the engines report unlike any wheel)."""
+
+    def start_display(self):
+        self.xvfb, number = start_xvfb()
+        self.display = ":" + number
+
+    def wheel(self, x, y, notches):
+        left, top = self.script(self.VIEWPORT_ON_SCREEN)
+        env = dict(os.environ, DISPLAY=self.display)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(round(left + x)), str(round(top + y))],
+                       env=env, check=True, timeout=30)
+        button = "4" if notches < 0 else "5"
+        for _ in range(abs(notches)):
+            subprocess.run(["xdotool", "click", button], env=env, check=True, timeout=30)
+
+    def stop_display(self):
+        end_program(self.xvfb)
+
+
+def key_steps(names):
+    """(DOM key, shifted) for each of xdotool's names."""
+    return [(name[len("shift+"):], True) if name.startswith("shift+") else (name, False) for name in names]
+
+
+class Puppeteer(OnDisplay):
+    """Chromium ("chrome") or Firefox ("firefox") through the bridge."""
+
+    EXECUTABLES = {"chrome": "/usr/bin/chromium", "firefox": "/usr/bin/firefox-esr"}
+    # Where the viewport's top-left corner is on the screen.
+    VIEWPORT_ON_SCREEN = ("window.mozInnerScreenX !== undefined ? [mozInnerScreenX, mozInnerScreenY]"
+                          " : [screenX + outerWidth - innerWidth, screenY + outerHeight - innerHeight]")
+
+    def __init__(self, browser, viewport, ratio=1, language=None):
+        self.start_display()
+        command = ["node", os.path.join(HERE, "node", "bidi_bridge.mjs"), browser, self.EXECUTABLES[browser],
+                   str(viewport[0]), str(viewport[1]), str(ratio)] + ([language] if language else [])
+        env = dict(os.environ, DISPLAY=self.display)
+        env.pop("WAYLAND_DISPLAY", None)
+        self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+
+    def call(self, op, **arguments):
+        self.process.stdin.write(json.dumps({"op": op, **arguments}) + "\n")
+        self.process.stdin.flush()
+        line = self.process.stdout.readline()
+        if not line:
+            raise RuntimeError(f"the browser's bridge ended (status {self.process.wait(timeout=30)})")
+        answer = json.loads(line)
+        if "error" in answer:
+            raise RuntimeError(f"{op}: {answer['error']}")
+        return answer["value"]
+
+    def open(self, url):
+        self.call("goto", url=url)
+
+    def script(self, expression):
+        return self.call("evaluate", expression=expression)
+
+    def title(self):
+        return self.call("title")
+
+    def keys(self, names):
+        self.call("keys", keys=[{"key": DOM_KEYS[name], "shift": shift} for name, shift in key_steps(names)])
+
+    def mouse(self, steps):
+        self.call("mouse", steps=steps)
+
+    def screenshot(self):
+        return base64.b64decode(self.call("screenshot"))
+
+    def console(self):
+        return self.call("console")
+
+    def close(self):
+        self.process.stdin.close()
+        try:
+            self.process.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            end_program(self.process)
+        self.stop_display()
+
+
+class WebKit(OnDisplay):
+    """WebKitGTK's MiniBrowser through WebKitWebDriver (it will not start without a display)."""
+
+    VIEWPORT_ON_SCREEN = "[screenX, screenY + outerHeight - innerHeight]"  # its bars stand above the page
+
+    def __init__(self, viewport, ratio=1, language=None):
+        from selenium import webdriver
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.actions.action_builder import ActionBuilder
+        self._chains, self._builder = ActionChains, ActionBuilder
+        if ratio != 1:
+            raise ValueError("WebKitGTK takes its device-pixel ratio from the display, which is 1 here")
+        self.start_display()
+        saved = {name: os.environ.get(name) for name in ("DISPLAY", "LANG", "LC_ALL", "LOCPATH", "WAYLAND_DISPLAY")}
+        os.environ.pop("WAYLAND_DISPLAY", None)
+        os.environ["DISPLAY"] = self.display
+        # The browser's language is the process's locale: C.UTF-8, or a named one compiled here for
+        # the browser alone (from Debian's locales package), the system's own left as they are.
+        self.locales = None
+        os.environ["LANG"] = os.environ["LC_ALL"] = "C.UTF-8"
+        if language:
+            name = language.replace("-", "_")
+            self.locales = tempfile.mkdtemp(prefix="affine-locales-")
+            subprocess.run(["localedef", "-i", name, "-f", "UTF-8", os.path.join(self.locales, name + ".UTF-8")],
+                           check=True, capture_output=True, timeout=120)
+            os.environ["LOCPATH"] = self.locales
+            os.environ["LANG"] = os.environ["LC_ALL"] = name + ".UTF-8"
+        options = webdriver.WebKitGTKOptions()
+        options.binary_location = glob.glob("/usr/lib/*/webkit2gtk-4.1/MiniBrowser")[0]
+        options.add_argument("--automation")
+        try:
+            self.driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver", options=options)
+        finally:
+            for name, value in saved.items():
+                if value is None:
+                    os.environ.pop(name, None)
+                else:
+                    os.environ[name] = value
+        # The window's outer size for a viewport of the asked size: the browser's own bars take the rest.
+        self.driver.set_window_size(*viewport)
+        inner = self.script("[window.innerWidth, window.innerHeight]")
+        self.driver.set_window_size(2 * viewport[0] - inner[0], 2 * viewport[1] - inner[1])
+
+    def open(self, url):
+        self.driver.get(url)
+
+    def script(self, expression):
+        return self.driver.execute_script(f"return ({expression});")
+
+    def title(self):
+        return self.driver.title
+
+    def keys(self, names):
+        actions = self._chains(self.driver)
+        for name, shift in key_steps(names):
+            if shift:
+                actions.key_down(WEBDRIVER_SHIFT).send_keys(WEBDRIVER_KEYS[name]).key_up(WEBDRIVER_SHIFT)
+            else:
+                actions.send_keys(WEBDRIVER_KEYS[name])
+        actions.perform()
+
+    def mouse(self, steps):
+        actions = self._builder(self.driver, duration=0)
+        for x, y, what in steps:
+            actions.pointer_action.move_to_location(x, y)
+            if what == "down":
+                actions.pointer_action.pointer_down()
+            elif what == "up":
+                actions.pointer_action.pointer_up()
+        actions.perform()
+
+    def screenshot(self):
+        return self.driver.get_screenshot_as_png()
+
+    def console(self):
+        return []  # WebKitWebDriver keeps no log of the page's console
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            self.stop_display()
+            if self.locales:
+                shutil.rmtree(self.locales, ignore_errors=True)
+
+
+def engine(name, viewport, ratio=1, language=None):
+    if name == "webkit":
+        return WebKit(viewport, ratio, language)
+    return Puppeteer({"chromium": "chrome", "firefox": "firefox"}[name], viewport, ratio, language)
