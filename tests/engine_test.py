@@ -4,11 +4,11 @@ driver), as a visitor uses it: the seven states of the cross-build comparison re
 presses, both views each time pixel for pixel the Linux program's; Tab and Shift+Tab wrapping round
 the four track bars; a click beside a thumb, a drag of a thumb and the wheel, each checked against
 the values computed here; the error box of a fault in a handler; the decimal separator of a named
-language.
+language; axe-core's every rule on the page as it opens and after a key walk.
 
 usage: engine_test.py MODE --engine chromium|firefox|webkit --site SITE --picture PICTURE --out DIR
        [--origin http|file] [--native-states DIR] [--language TAG]
-MODE: views, keys, pointer, fault, locale"""
+MODE: views, keys, pointer, fault, locale, audit"""
 import argparse
 import json
 import os
@@ -26,7 +26,7 @@ OPTIONS = PIC = None  # from the command line, set when main() starts
 
 def parse_arguments():
     parser = argparse.ArgumentParser(description="The page in Firefox, WebKit or Chromium.")
-    parser.add_argument("mode", choices=["views", "keys", "pointer", "fault", "locale"])
+    parser.add_argument("mode", choices=["views", "keys", "pointer", "fault", "locale", "audit"])
     parser.add_argument("--engine", required=True, choices=["chromium", "firefox", "webkit"])
     parser.add_argument("--site", required=True)
     parser.add_argument("--picture", required=True)
@@ -176,6 +176,30 @@ def check_locale(visit):
     return errors
 
 
+AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node", "node_modules", "axe-core", "axe.min.js")
+# Every rule axe-core has, the experimental ones and the best practices too; the violations by rule,
+# with the elements each names.
+AXE_RUN = """axe.run(document, {runOnly: {type: "rule", values: axe.getRules().map(r => r.ruleId)},
+                                  resultTypes: ["violations"]})
+  .then(r => ({rules: axe.getRules().length,
+               violations: r.violations.map(v => v.id + ": " + v.nodes.map(n => n.target.join(" ")).join(", "))}))"""
+
+
+def check_audit(visit):
+    """axe-core's every rule finds nothing on the page as it opens, nor after a key walk through
+    all four bars."""
+    errors = visit.open()
+    with open(AXE, encoding="utf-8") as f:
+        visit.browser.script(f"(() => {{ {f.read()}; return axe.version; }})()")
+    for when, keys in (("as it opens", []), ("after a key walk", ["Prior", "Tab", "Next", "Tab", "End", "Tab",
+                                                                  "Right", "shift+Tab", "Home"])):
+        visit.browser.keys(keys)
+        found = visit.browser.script(AXE_RUN)
+        errors += [f"axe-core {when}: {violation}" for violation in found["violations"]]
+        print(f"axe-core {when}: {found['rules']} rules, {len(found['violations'])} violations")
+    return errors
+
+
 def main():
     global OPTIONS, PIC
     OPTIONS = parse_arguments()
@@ -188,7 +212,7 @@ def main():
     try:
         browser = engine(OPTIONS.engine, VIEWPORT, 1, OPTIONS.language)
         check = {"views": check_views, "keys": check_keys, "pointer": check_pointer, "fault": check_fault,
-                 "locale": check_locale}[OPTIONS.mode]
+                 "locale": check_locale, "audit": check_audit}[OPTIONS.mode]
         errors = check(Visit(browser, url))
         if OPTIONS.mode != "fault":
             errors += [f"console: {line}" for line in browser.console()]

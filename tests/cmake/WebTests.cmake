@@ -55,6 +55,10 @@ if(AFFINE_NATIVE_PROGRAM)
     endforeach()
   endforeach()
 endif()
+# axe-core's every rule on the page as it opens and after a key walk, in Chromium and in Firefox.
+foreach(engine chromium firefox)
+  add_engine_test(web_${engine}_axe_finds_nothing ${engine} audit)
+endforeach()
 # Tab and Shift+Tab round the bars, the pointer and a real wheel, the error box, a comma language.
 foreach(engine firefox webkit)
   add_engine_test(web_${engine}_tab_wraps ${engine} keys)
