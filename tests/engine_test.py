@@ -4,11 +4,12 @@ driver), as a visitor uses it: the seven states of the cross-build comparison re
 presses, both views each time pixel for pixel the Linux program's; Tab and Shift+Tab wrapping round
 the four track bars; a click beside a thumb, a drag of a thumb and the wheel, each checked against
 the values computed here; the error box of a fault in a handler; the decimal separator of a named
-language; axe-core's every rule on the page as it opens and after a key walk.
+language; axe-core's every rule on the page as it opens and after a key walk; the positions in the
+page's address.
 
 usage: engine_test.py MODE --engine chromium|firefox|webkit --site SITE --picture PICTURE --out DIR
        [--origin http|file] [--native-states DIR] [--language TAG]
-MODE: views, keys, pointer, fault, locale, audit"""
+MODE: views, keys, pointer, fault, locale, audit, address"""
 import argparse
 import json
 import os
@@ -26,7 +27,8 @@ OPTIONS = PIC = None  # from the command line, set when main() starts
 
 def parse_arguments():
     parser = argparse.ArgumentParser(description="The page in Firefox, WebKit or Chromium.")
-    parser.add_argument("mode", choices=["views", "keys", "pointer", "fault", "locale", "audit"])
+    parser.add_argument("mode", choices=["views", "keys", "pointer", "fault", "locale", "audit",
+                                         "address"])
     parser.add_argument("--engine", required=True, choices=["chromium", "firefox", "webkit"])
     parser.add_argument("--site", required=True)
     parser.add_argument("--picture", required=True)
@@ -167,6 +169,42 @@ def check_fault(visit):
     return errors
 
 
+def check_address(visit):
+    """Opened with positions in its address, the page starts there; the address follows the bars
+    without new history entries; values out of range are clamped, others passed over; a drag across
+    a whole bar (360 positions, far more address changes than an engine allows unthrottled) ends
+    with the address at the drag's end and no error."""
+    start = (178, 258, 40, 30)
+    errors = visit.open("#x=178&y=258&a=40&s=30")
+    errors += visit.expect("opened-at-an-address", start)
+    history = visit.browser.script("history.length")
+    visit.browser.keys(["Prior", "Prior", "Tab", "Right"])
+    moved = (start[0] + 20, start[1] + 1, start[2], start[3])
+    errors += visit.expect("moved-by-keys", moved)
+
+    def address_shows(params):
+        want = "#x={}&y={}&a={}&s={}".format(*params)
+        found = poll(lambda: visit.browser.script("location.hash"), lambda h: h == want, 3)
+        if found != want:
+            errors.append(f"the address reads {found!r}, expected {want!r}")
+
+    address_shows(moved)
+    if visit.browser.script("history.length") != history:
+        errors.append("the bars' moves added history entries")
+    visit.browser.script("location.hash = '#x=9999&y=-5&a=4.5&s=ten'")  # as a visitor edits it
+    errors += visit.expect("clamped-and-passed-over", (360, 0, moved[2], moved[3]))
+    x, y = thumb_centre(0, 360)
+    left = thumb_centre(0, 0)[0]
+    steps = [(x, y, "move"), (x, y, "down")] + [(round(x + (left - x) * i / 150), y, "move") for i in range(1, 151)]
+    visit.browser.mouse(steps + [(left, y, "up")])
+    errors += visit.expect("dragged-across", (0, 0, moved[2], moved[3]))
+    address_shows((0, 0, moved[2], moved[3]))
+    if visit.browser.script("document.getElementById('ErrorBox').open"):
+        errors.append("the drag ended with the error box: " + visit.browser.script(
+            "document.getElementById('ErrorText').textContent"))
+    return errors
+
+
 def check_locale(visit):
     """The scale's value in the browser's language: a comma in German."""
     errors = visit.open()
@@ -212,7 +250,7 @@ def main():
     try:
         browser = engine(OPTIONS.engine, VIEWPORT, 1, OPTIONS.language)
         check = {"views": check_views, "keys": check_keys, "pointer": check_pointer, "fault": check_fault,
-                 "locale": check_locale, "audit": check_audit}[OPTIONS.mode]
+                 "locale": check_locale, "audit": check_audit, "address": check_address}[OPTIONS.mode]
         errors = check(Visit(browser, url))
         if OPTIONS.mode != "fault":
             errors += [f"console: {line}" for line in browser.console()]

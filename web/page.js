@@ -6,6 +6,10 @@
 (function () {
   const WHEEL_LINES = 3, THUMB = 15;
   const REPEAT_DELAY = 500, REPEAT_INTERVAL = 50;  // a held button's pages, as the desktop's
+  // The address carries the four positions (#x=148&y=208&a=0&s=10), rewritten at most every
+  // ADDRESS_INTERVAL ms while a bar moves and once when it stops: engines refuse to replace it more
+  // often than about 3 times a second (WebKit: 100 times in 30 s).
+  const ADDRESS_NAMES = ["x", "y", "a", "s"], ADDRESS_INTERVAL = 500;
   const query = new URLSearchParams(location.search);
   let core = null;
   let moduleMissing = false;
@@ -149,6 +153,7 @@
         this.show();
         paintViews();
       });
+      address.follow();
     }
 
     key(event) {
@@ -240,6 +245,37 @@
     }
   }
 
+  // The positions in the page's address: read where the page opens (and where the visitor edits
+  // the address), written as the bars move, without new history entries.
+  const address = {
+    last: 0,
+    timer: null,
+    // The positions the address names, each a whole number clamped to its bar's range; anything
+    // else in it is passed over.
+    read() {
+      const given = new URLSearchParams(location.hash.slice(1));
+      return bars.map((bar, i) => {
+        const text = given.get(ADDRESS_NAMES[i]);
+        if (text === null || !/^[+-]?\d{1,9}$/.test(text.trim()))
+          return null;
+        return Math.min(bar.maximum, Math.max(bar.minimum, parseInt(text, 10)));
+      });
+    },
+    write() {
+      this.timer = null;
+      this.last = performance.now();
+      const hash = "#" + bars.map((bar, i) => ADDRESS_NAMES[i] + "=" + bar.value).join("&");
+      if (location.hash !== hash)
+        history.replaceState(history.state, "", hash);
+    },
+    follow() {
+      if (this.timer !== null)
+        return;
+      const wait = Math.max(0, this.last + ADDRESS_INTERVAL - performance.now());
+      this.timer = setTimeout(() => this.write(), wait);
+    },
+  };
+
   // The create handler's part, then the first paint; ?fault=HANDLER puts a fault into that handler
   // (the tests' way to see the error box).
   function formCreate() {
@@ -249,6 +285,20 @@
     core._free(fault);
     separator = coreString(decimalSeparator());
     JSON.parse(core.UTF8ToString(core._AffineTrackBarTable())).forEach((role, i) => bars.push(new TrackBar(i, role)));
+    // Opened with positions in its address: the bars moved there before the first paint, each
+    // through the change handler as a move of the bar would be.
+    address.read().forEach((position, i) => {
+      const bar = bars[i];
+      if (position === null || position === bar.value)
+        return;
+      bar.value = position;
+      runHandler(() => {
+        core._AffineTrackBarChange(i, position);
+        bar.show();
+      });
+    });
+    window.addEventListener("hashchange", () =>
+      address.read().forEach((position, i) => { if (position !== null) bars[i].setValue(position); }));
     bars[0].element.focus();
     runHandler(paintViews);
     document.getElementById("Form1").setAttribute("aria-busy", "false");

@@ -59,6 +59,10 @@ endif()
 foreach(engine chromium firefox)
   add_engine_test(web_${engine}_axe_finds_nothing ${engine} audit)
 endforeach()
+# The positions in the page's address, in every engine (WebKit limits how often it may change).
+foreach(engine chromium firefox webkit)
+  add_engine_test(web_${engine}_address_holds_the_positions ${engine} address)
+endforeach()
 # Tab and Shift+Tab round the bars, the pointer and a real wheel, the error box, a comma language.
 foreach(engine firefox webkit)
   add_engine_test(web_${engine}_tab_wraps ${engine} keys)
