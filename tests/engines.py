@@ -126,9 +126,14 @@ class WebKit(OnDisplay):
         if ratio != 1:
             raise ValueError("WebKitGTK takes its device-pixel ratio from the display, which is 1 here")
         self.start_display()
-        saved = {name: os.environ.get(name) for name in ("DISPLAY", "LANG", "LC_ALL", "LOCPATH", "WAYLAND_DISPLAY")}
+        saved = {name: os.environ.get(name) for name in ("DISPLAY", "LANG", "LC_ALL", "LOCPATH", "WAYLAND_DISPLAY",
+                                                         "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME")}
         os.environ.pop("WAYLAND_DISPLAY", None)
         os.environ["DISPLAY"] = self.display
+        # Caches and data of its own: browsers started side by side share none.
+        self.home = tempfile.mkdtemp(prefix="affine-webkit-")
+        for name in ("XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"):
+            os.environ[name] = os.path.join(self.home, name.lower())
         # The browser's language is the process's locale: C.UTF-8, or a named one compiled here for
         # the browser alone (from Debian's locales package), the system's own left as they are.
         self.locales = None
@@ -195,6 +200,7 @@ class WebKit(OnDisplay):
             self.driver.quit()
         finally:
             self.stop_display()
+            shutil.rmtree(self.home, ignore_errors=True)
             if self.locales:
                 shutil.rmtree(self.locales, ignore_errors=True)
 

@@ -49,8 +49,8 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from browser import Served, chromium
-from e2e_common import (BAR_LEFT, BAR_WIDTH, SPAN, START, THUMB, TRACK_BARS, VIEW_PLACES, Picture, Screenshot, poll,
-                        shown_value, thumb_centre, verdict, view_errors)
+from e2e_common import (BAR_LEFT, BAR_WIDTH, PREVIEW, SPAN, START, THUMB, TRACK_BARS, VIEW, VIEW_PLACES, WINDOW_SIZE,
+                        Picture, Screenshot, poll, shown_value, thumb_centre, verdict, view_errors)
 
 KEYS = {"Prior": Keys.PAGE_UP, "Next": Keys.PAGE_DOWN, "Right": Keys.ARROW_RIGHT, "Left": Keys.ARROW_LEFT,
         "Up": Keys.ARROW_UP, "Down": Keys.ARROW_DOWN, "Home": Keys.HOME, "End": Keys.END, "Tab": Keys.TAB}
@@ -61,7 +61,7 @@ VIEWPORT = (640, 560)  # CSS pixels: the window's client area and a margin
 def parse_arguments():
     parser = argparse.ArgumentParser(description="The page in headless Chromium.")
     parser.add_argument("mode", choices=["views", "pointer", "accessibility", "locale", "fault", "no-wasm",
-                                         "no-module", "layout", "quirks", "soak"])
+                                         "no-module", "layout", "quirks", "soak", "screens"])
     parser.add_argument("--site", required=True)
     parser.add_argument("--picture", required=True)
     parser.add_argument("--out", required=True)
@@ -365,6 +365,143 @@ def check_layout(driver, url):
     return errors
 
 
+WINDOW, VIEW_ORIGIN, PREVIEW_ORIGIN = WINDOW_SIZE, VIEW, PREVIEW
+# The screens to hold: width and height in CSS pixels, device pixels a CSS pixel, and whether it is
+# a touch screen (a phone upright, a small one, one held sideways, a tablet, the desktop's window).
+SCREENS = [(390, 844, 3, True), (360, 640, 2, True), (844, 390, 3, True), (768, 1024, 2, True),
+           (800, 600, 1, False), (800, 600, 2, False)]
+FINGER = 44  # the band a finger meets each bar over, CSS pixels tall
+
+COMPONENTS = """(() => [...document.querySelectorAll('#Form1 > [id]')].map(e => {
+    const r = e.getBoundingClientRect(), x = r.left + r.width / 2, y = r.top + r.height / 2;
+    const hit = document.elementFromPoint(x, y);
+    return {id: e.id, rect: [r.left, r.top, r.width, r.height], topmost: !!hit && e.contains(hit),
+            font: parseFloat(getComputedStyle(e).fontSize),
+            thumb: e.querySelector('.thumb') ? e.querySelector('.thumb').getBoundingClientRect().width : null};
+  }))()"""
+
+
+def screen_errors(driver, size, home):
+    """Every component inside the screen, of its size and the topmost element at its centre; text
+    of 12 pixels at least; the bars and thumbs their desktop size at least; the page unpanned and
+    unzoomed. Where the screen holds the window, every component where the window has it."""
+    width, height = size
+    errors = []
+    scroll = evaluate(driver, "[scrollX, scrollY, visualViewport.scale]")
+    if scroll != [0, 0, 1]:
+        errors.append(f"the page is panned or zoomed: scroll {scroll[:2]}, scale {scroll[2]}")
+    fits = width >= WINDOW[0] and height >= WINDOW[1]
+    for c in evaluate(driver, COMPONENTS):
+        left, top, w, h = c["rect"]
+        where = f"{c['id']} at {[round(v, 1) for v in c['rect']]}"
+        if w <= 0 or h <= 0 or left < 0 or top < 0 or left + w > width or top + h > height:
+            errors.append(f"{where} is not wholly on the {width} x {height} screen")
+        if not c["topmost"]:
+            errors.append(f"{where} is covered at its centre")
+        if c["font"] < 12:
+            errors.append(f"{where} has text of {c['font']} px")
+        if c["id"].startswith("TrackBar") and (w < BAR_WIDTH or h < 17 or c["thumb"] < THUMB):
+            errors.append(f"{where} is smaller than the desktop's bar ({c['thumb']} px thumb)")
+        if fits and (round(left), round(top)) != home[c["id"]][:2]:
+            errors.append(f"{where}: the screen holds the window, which has it at {home[c['id']][:2]}")
+    return errors
+
+
+def crisp_errors(shot, dpr, native, driver):
+    """Each view's picture pixels as whole blocks of device pixels of one colour, the native
+    program's colours (the start state): read from the screenshot, not from sizes."""
+    errors = []
+    for view, (vx, vy) in (("PaintBox2", VIEW_ORIGIN), ("PaintBox1", PREVIEW_ORIGIN)):
+        left, top, w = evaluate(driver, f"(() => {{ const r = document.getElementById('{view}')"
+                                           ".getBoundingClientRect(); return [r.left, r.top, r.width]; })()")
+        picture_width = 360 if view == "PaintBox2" else 64
+        block = w * dpr / picture_width
+        if abs(block - round(block)) > 1e-6 or round(block) < 1 or abs(left * dpr - round(left * dpr)) > 1e-6:
+            errors.append(f"{view}: {block:g} device pixels a picture pixel, from {left * dpr:g}")
+            continue
+        block, x0, y0 = round(block), round(left * dpr), round(top * dpr)
+        bad = 0
+        for y in range(480 if view == "PaintBox2" else 64):
+            for x in range(picture_width):
+                colours = {shot.pixel(x0 + x * block + i, y0 + y * block + j) for i in range(block) for j in range(block)}
+                if colours != {native.pixel(vx + x, vy + y)}:
+                    bad += 1
+                    if bad == 1:
+                        errors.append(f"{view} ({x},{y}): device pixels {sorted(colours)}, natively "
+                                      f"{native.pixel(vx + x, vy + y)}")
+        if bad:
+            errors.append(f"{view}: {bad} picture pixels not one whole block of their colour")
+    return errors
+
+
+def finger_errors(driver):
+    """A finger 22 pixels above or below a bar's centre still meets that bar."""
+    errors = []
+    for bar in range(1, 5):
+        found = evaluate(driver, f"""(() => {{ const e = document.getElementById('TrackBar{bar}'),
+            r = e.getBoundingClientRect(), x = r.left + r.width / 2, y = r.top + r.height / 2;
+            return [{-(FINGER // 2) + 1}, {FINGER // 2 - 1}].map(d => {{
+              const hit = document.elementFromPoint(x, y + d); return hit ? (hit.closest('[id]') || hit).id : null; }}); }})()""")
+        if found != [f"TrackBar{bar}"] * 2:
+            errors.append(f"a finger {FINGER // 2 - 1} px above and below TrackBar{bar}'s centre meets {found}")
+    return errors
+
+
+def finger_drag(driver, bar, dx):
+    """A finger on the bar's thumb, moved dx pixels in steps, then lifted."""
+    x, y = evaluate(driver, f"(() => {{ const r = document.querySelector('#TrackBar{bar} .thumb')"
+                            ".getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+    points = [(x, y)] + [(x + dx * i / 8, y + i % 2) for i in range(1, 9)]
+    for kind, point in [("touchStart", points[0])] + [("touchMove", p) for p in points[1:]] + [("touchEnd", None)]:
+        touches = [{"x": point[0], "y": point[1]}] if point else []
+        driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": touches})
+        time.sleep(0.02)
+
+
+def check_screens(driver, url):
+    """The page at each screen size: everything shown at once, crisp, a finger's band round each bar
+    on a touch screen, a finger's drag moving the thumb without panning; turned from upright to
+    sideways without a reload, everything shown again."""
+    errors = []
+    home = {name: rect for name, rect in window_layout()[1].items()}
+    native = Screenshot(os.path.join(OPTIONS.native_states, "1-start.png"))
+    for width, height, dpr, touch_screen in SCREENS:
+        name = f"{width}x{height}-dpr{dpr}"
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": width, "height": height,
+                               "deviceScaleFactor": dpr, "mobile": touch_screen})
+        driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": touch_screen})
+        found = open_page(driver, url)
+        if evaluate(driver, "document.activeElement.id") != "TrackBar1":
+            found.append("the first track bar does not have the focus")
+        found += screen_errors(driver, (width, height), home)
+        found += crisp_errors(screenshot(driver, name), dpr, native, driver)
+        if touch_screen:
+            found += finger_errors(driver)
+            finger_drag(driver, 3, 40)
+            degrees = poll(lambda: int(float(positions(driver)[2])), lambda d: d > 0, 5)
+            if degrees != round(40 * 360 / SPAN):
+                found.append(f"a finger's drag of 40 px moved the angle to {degrees}, expected {round(40 * 360 / SPAN)}")
+            scroll = evaluate(driver, "[scrollX, scrollY, visualViewport.scale]")
+            if scroll != [0, 0, 1]:
+                found.append(f"after a finger's drag the page is panned or zoomed: {scroll}")
+        errors += [f"{name}: {e}" for e in found]
+        print(f"{name}: " + ("everything shown" if not found else f"{len(found)} faults"))
+    # Turned sideways, as a phone is: the same page laid out anew.
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 390, "height": 844,
+                           "deviceScaleFactor": 3, "mobile": True})
+    driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": True})
+    errors += open_page(driver, url)
+    driver.execute_script("window.turnedSince = performance.timeOrigin")
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 844, "height": 390,
+                           "deviceScaleFactor": 3, "mobile": True, "screenOrientation":
+                           {"type": "landscapePrimary", "angle": 90}})
+    time.sleep(0.5)
+    if driver.execute_script("return window.turnedSince") is None:
+        errors.append("turning the phone reloaded the page")
+    errors += [f"turned sideways: {e}" for e in screen_errors(driver, (844, 390), home)]
+    return errors
+
+
 def check_quirks(driver, url):
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
         Object.defineProperty(Navigator.prototype, 'language', {get: () => 'C'});
@@ -644,6 +781,7 @@ def main():
                      "fault": lambda: check_fault(driver, site.url),
                      "layout": lambda: check_layout(driver, site.url),
                      "quirks": lambda: check_quirks(driver, site.url),
+                     "screens": lambda: check_screens(driver, site.url),
                      "soak": lambda: check_soak(driver, site.url)}[OPTIONS.mode]
             errors = check()
             if OPTIONS.mode != "fault":

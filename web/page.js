@@ -245,6 +245,101 @@
     }
   }
 
+  // A screen smaller than the window (a phone): the window's parts moved, never shrunk, so that
+  // all of them show at once without panning: the caption and the source view, the parameters
+  // (the right column down to its widest gap) and the preview with its explanation, each group
+  // keeping the window's own layout inside it. The source view alone is scaled, by a whole number
+  // of device pixels a picture pixel, the largest that lets everything fit. Where the screen holds
+  // the window, the window's layout stands as it is.
+  const MARGIN = 4, GAP = 8;
+  const layout = {
+    home: null,  // each component's place in the window's layout, read once
+    groups: null,
+
+    read() {
+      const form = document.getElementById("Form1");
+      this.home = new Map([...form.querySelectorAll(":scope > [id]")].map(e =>
+        [e, {left: e.offsetLeft, top: e.offsetTop, width: e.offsetWidth, height: e.offsetHeight}]));
+      const view = document.getElementById("PaintBox2"), viewHome = this.home.get(view);
+      const right = viewHome.left + viewHome.width;
+      const left = [...this.home.keys()].filter(e => e !== view && this.home.get(e).left < right);
+      const column = [...this.home.keys()].filter(e => this.home.get(e).left >= right)
+        .sort((a, b) => this.home.get(a).top - this.home.get(b).top);
+      let split = 1, widest = -Infinity, bottom = -Infinity;
+      column.forEach((e, i) => {
+        const h = this.home.get(e);
+        if (i > 0 && h.top - bottom > widest) {
+          widest = h.top - bottom;
+          split = i;
+        }
+        bottom = Math.max(bottom, h.top + h.height);
+      });
+      this.groups = {caption: left, view: [view], parameters: column.slice(0, split), result: column.slice(split)};
+    },
+
+    bounds(elements, scale = 1) {
+      const r = elements.map(e => this.home.get(e));
+      const left = Math.min(...r.map(h => h.left)), top = Math.min(...r.map(h => h.top));
+      return {left, top, width: Math.max(...r.map(h => h.left + h.width * scale)) - left,
+              height: Math.max(...r.map(h => h.top + h.height * scale)) - top};
+    },
+
+    // Where each group goes on a screen of width x height with the view at scale, or null where
+    // they do not fit.
+    plan(width, height, scale) {
+      const caption = this.bounds(this.groups.caption), view = this.bounds(this.groups.view, scale);
+      const parameters = this.bounds(this.groups.parameters), result = this.bounds(this.groups.result);
+      const at = {caption: [MARGIN, MARGIN], view: [MARGIN, view.top]};
+      const viewBottom = view.top + view.height, leftRight = MARGIN + Math.max(view.width, caption.width);
+      if (width < height)  // below the view: the parameters, and the preview beside them or below
+        at.parameters = [MARGIN, viewBottom + GAP];
+      else  // beside the view and its caption
+        at.parameters = [leftRight + GAP, MARGIN];
+      const [px, py] = at.parameters;
+      at.result = px + parameters.width + GAP + result.width + MARGIN <= width && width < height
+        ? [px + parameters.width + GAP, py] : [px, py + parameters.height + GAP];
+      if (width >= height && at.result[1] + result.height + MARGIN > height)
+        at.result = [px + parameters.width + GAP, py];
+      const sizes = {caption, view, parameters, result};
+      const right = Math.max(...Object.keys(at).map(g => at[g][0] + sizes[g].width)) + MARGIN;
+      const bottom = Math.max(...Object.keys(at).map(g => at[g][1] + sizes[g].height)) + MARGIN;
+      return right <= width && bottom <= height ? {at, sizes, right, bottom} : null;
+    },
+
+    arrange() {
+      if (!this.home)
+        this.read();
+      const form = document.getElementById("Form1");
+      const width = document.documentElement.clientWidth, height = document.documentElement.clientHeight;
+      const whole = this.bounds([...this.home.keys()]);
+      for (const e of this.home.keys())
+        e.style.left = e.style.top = e.style.width = e.style.height = "";
+      form.style.width = form.style.height = "";
+      form.classList.remove("arranged");
+      if (width >= whole.left + whole.width + MARGIN && height >= whole.top + whole.height + MARGIN)
+        return;
+      const ratio = window.devicePixelRatio || 1;
+      let plan = null;
+      for (let pixels = Math.max(1, Math.floor(ratio)); pixels >= 1 && !plan; --pixels)
+        plan = this.plan(width, height, pixels / ratio);
+      plan = plan || this.plan(Infinity, Infinity, 1 / ratio);
+      for (const [group, elements] of Object.entries(this.groups)) {
+        const [x, y] = plan.at[group], from = plan.sizes[group];
+        for (const e of elements) {
+          const h = this.home.get(e);
+          e.style.left = (x + h.left - from.left) + "px";
+          e.style.top = (y + h.top - from.top) + "px";
+        }
+      }
+      const view = this.groups.view[0];
+      view.style.width = plan.sizes.view.width + "px";
+      view.style.height = plan.sizes.view.height + "px";
+      form.style.width = plan.right + "px";
+      form.style.height = plan.bottom + "px";
+      form.classList.add("arranged");
+    },
+  };
+
   // The positions in the page's address: read where the page opens (and where the visitor edits
   // the address), written as the bars move, without new history entries.
   const address = {
@@ -299,7 +394,9 @@
     });
     window.addEventListener("hashchange", () =>
       address.read().forEach((position, i) => { if (position !== null) bars[i].setValue(position); }));
-    bars[0].element.focus();
+    layout.arrange();
+    window.addEventListener("resize", () => layout.arrange());
+    bars[0].element.focus({preventScroll: true});
     runHandler(paintViews);
     document.getElementById("Form1").setAttribute("aria-busy", "false");
     document.body.dataset.firstFrame = String(performance.now());

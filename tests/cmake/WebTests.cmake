@@ -41,6 +41,11 @@ if(AFFINE_NATIVE_PROGRAM)
   set(AFFINE_NATIVE_WINDOW_LAYOUT ${native_build}/tests/window_layout CACHE FILEPATH
       "The native build's window_layout, which prints the window's layout as Qt lays it out")
   add_web_test(web_layout_is_the_windows layout --window-layout ${AFFINE_NATIVE_WINDOW_LAYOUT})
+  # Phones upright and sideways, a tablet and the desktop in Chromium's mobile emulation (touch on):
+  # everything shown at once, crisp, a finger's band round each bar, a drag that never pans.
+  add_web_test(web_every_screen_shows_everything screens --window-layout ${AFFINE_NATIVE_WINDOW_LAYOUT}
+               --native-states ${web_out}/linux-states)
+  set_tests_properties(web_every_screen_shows_everything PROPERTIES FIXTURES_REQUIRED linux_states)
   foreach(origin dpr IN ZIP_LISTS origins ratios)
     string(REPLACE "." "_" dpr_name ${dpr})
     add_web_test(web_same_views_as_linux_${origin}_dpr${dpr_name} views --origin ${origin} --dpr ${dpr}
