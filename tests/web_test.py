@@ -35,6 +35,7 @@ import argparse
 import json
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -61,7 +62,7 @@ VIEWPORT = (640, 560)  # CSS pixels: the window's client area and a margin
 def parse_arguments():
     parser = argparse.ArgumentParser(description="The page in headless Chromium.")
     parser.add_argument("mode", choices=["views", "pointer", "accessibility", "locale", "fault", "no-wasm",
-                                         "no-module", "layout", "quirks", "soak", "screens"])
+                                         "no-module", "layout", "quirks", "soak", "screens", "no-simd"])
     parser.add_argument("--site", required=True)
     parser.add_argument("--picture", required=True)
     parser.add_argument("--out", required=True)
@@ -579,6 +580,68 @@ def check_message(url, words, without_webassembly):
         driver.quit()
 
 
+# A browser whose WebAssembly has no vectors, made before the page's scripts run: the module built
+# with them (its bytes handed in as SIMD_BYTES) fails to compile by every route, and the smallest
+# module that uses them does not validate.
+WITHOUT_SIMD = """(() => {
+  const simd = Uint8Array.from(atob(SIMD_BYTES), c => c.charCodeAt(0));
+  const bytesOf = b => b instanceof Uint8Array ? b : ArrayBuffer.isView(b) ? new Uint8Array(b.buffer, b.byteOffset, b.byteLength)
+                                                 : b instanceof ArrayBuffer ? new Uint8Array(b) : null;
+  const usesSimd = b => {
+    const u = bytesOf(b);
+    if (!u) return false;
+    if (u.length < 64) return u.includes(0xfd);  // a probe: any vector instruction
+    if (u.length !== simd.length) return false;
+    for (let i = 0; i < u.length; ++i) if (u[i] !== simd[i]) return false;
+    return true;
+  };
+  const refuse = () => new WebAssembly.CompileError("this browser has no WebAssembly SIMD");
+  const W = WebAssembly, validate = W.validate, compile = W.compile, instantiate = W.instantiate, Module = W.Module;
+  W.validate = b => !usesSimd(b) && validate(b);
+  W.compile = b => usesSimd(b) ? Promise.reject(refuse()) : compile(b);
+  W.instantiate = (b, i) => usesSimd(b) ? Promise.reject(refuse()) : instantiate(b, i);
+  W.Module = function (b) { if (usesSimd(b)) throw refuse(); return new Module(b); };
+  W.Module.prototype = Module.prototype;
+  for (const name of ["compileStreaming", "instantiateStreaming"]) delete W[name];
+})();"""
+MODULES = """performance.getEntriesByType('resource').map(e => e.name.split('/').pop()).filter(n => n.startsWith('affine_page'))"""
+PAGE_BYTES = 400 * 1024
+
+
+def module_bytes(path):
+    """The WebAssembly inside a module's script, base64 as it stands there (from its magic number)."""
+    with open(path, encoding="utf-8") as f:
+        return re.search(r"data:application/octet-stream;base64,(AGFzbQ[A-Za-z0-9+/=]*)", f.read()).group(1)
+
+
+def check_no_simd(driver, url):
+    """With SIMD the page fetches its module alone; without, the module built without it alone, and
+    shows the Linux program's views; what it loads stays under 400 KB either way."""
+    errors = []
+    native = Screenshot(os.path.join(OPTIONS.native_states, "1-start.png"))
+    for simd, module in ((True, "affine_page.js"), (False, "affine_page_nosimd.js")):
+        if not simd:
+            source = WITHOUT_SIMD.replace("SIMD_BYTES", json.dumps(module_bytes(os.path.join(OPTIONS.site, "affine_page.js"))))
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": source})
+        errors += open_page(driver, url)
+        fetched = evaluate(driver, MODULES)
+        if fetched != [module]:
+            errors.append(f"{'with' if simd else 'without'} SIMD the page fetched {fetched}, expected {module} alone")
+        if not evaluate(driver, "document.body.dataset.firstFrame"):
+            shown = evaluate(driver, "document.getElementById('Message').textContent")
+            errors.append(f"{'with' if simd else 'without'} SIMD the page shows: {shown}")
+            continue
+        shot, differ = wait_for(driver, f"{'with' if simd else 'without'}-simd", 1, lambda s: views_differ(s, 1, native))
+        if differ:
+            errors.append(f"{module}: {len(differ)} pixels of the views differ from the Linux program's")
+        loaded = sum(os.path.getsize(os.path.join(OPTIONS.site, name))
+                     for name in ("index.html", "page.css", "page.js", "icon.svg", module))
+        if loaded > PAGE_BYTES:
+            errors.append(f"with {module} the page loads {loaded} bytes, more than {PAGE_BYTES}")
+        print(f"{module}: fetched alone, the Linux program's views, {loaded} bytes loaded")
+    return errors
+
+
 # What the soak lets the JS heap grow by between its 50th event and its end, garbage collected
 # before each sample. The events go to the browser's input pipeline directly (the DevTools
 # protocol's Input domain, what chromedriver's actions become) and the page is read by
@@ -782,6 +845,7 @@ def main():
                      "layout": lambda: check_layout(driver, site.url),
                      "quirks": lambda: check_quirks(driver, site.url),
                      "screens": lambda: check_screens(driver, site.url),
+                     "no-simd": lambda: check_no_simd(driver, site.url),
                      "soak": lambda: check_soak(driver, site.url)}[OPTIONS.mode]
             errors = check()
             if OPTIONS.mode != "fault":

@@ -12,7 +12,6 @@
   const ADDRESS_NAMES = ["x", "y", "a", "s"], ADDRESS_INTERVAL = 500;
   const query = new URLSearchParams(location.search);
   let core = null;
-  let moduleMissing = false;
   const bars = [];
   let separator = null;  // the core's copy of the user's decimal separator
 
@@ -435,19 +434,12 @@
     document.body.dataset.bench = out.textContent;
   }
 
-  window.AffineModuleMissing = function () { moduleMissing = true; };
+  // The smallest module that uses WebAssembly's vectors (i8x16.splat, i8x16.popcnt): a browser that
+  // validates it runs the module built with them, any other the one built without.
+  const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0,
+                                     65, 0, 253, 15, 253, 98, 11]);
 
-  window.addEventListener("load", function () {
-    if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
-      showMessage("This demonstration runs as WebAssembly, which this browser does not offer or has switched off. " +
-                  "Please open it in a current browser with WebAssembly enabled.");
-      return;
-    }
-    if (moduleMissing || typeof AffinePage !== "function") {
-      showMessage("The demonstration's program (affine_page.js) could not be loaded: " +
-                  "please keep it beside index.html and reload the page.");
-      return;
-    }
+  function start() {
     AffinePage().then(module => {
       core = module;
       try {
@@ -458,5 +450,24 @@
     }, error => {
       showMessage("The demonstration's program could not be started: " + (error && error.message ? error.message : error));
     });
-  });
+  }
+
+  // This script runs at the end of the page's body: the module is fetched at once, only the one
+  // this browser can run.
+  if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+    showMessage("This demonstration runs as WebAssembly, which this browser does not offer or has switched off. " +
+                "Please open it in a current browser with WebAssembly enabled.");
+  } else {
+    const script = document.createElement("script");
+    script.src = WebAssembly.validate(SIMD_PROBE) ? "affine_page.js" : "affine_page_nosimd.js";
+    script.onload = () => {
+      if (typeof AffinePage === "function")
+        start();
+      else
+        script.onerror();
+    };
+    script.onerror = () => showMessage("The demonstration's program (" + script.getAttribute("src") +
+                                       ") could not be loaded: please keep it beside index.html and reload the page.");
+    document.body.appendChild(script);
+  }
 })();

@@ -10,6 +10,13 @@ function(add_web_test name)  # ARGN: web_test.py's mode and options
   set_tests_properties(${name} PROPERTIES LABELS web TIMEOUT 300)
 endfunction()
 
+# The module without WebAssembly's vectors gives the same bytes: its own build's digest grid.
+if(AFFINE_PAGE_WITHOUT_SIMD_BUILD)
+  add_test(NAME same_bytes_without_simd COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR}
+           ${AFFINE_PAGE_WITHOUT_SIMD_BUILD}/tests/digest_grid.js ${picture} ${CMAKE_CURRENT_SOURCE_DIR}/data/x86-64-digests.txt)
+  set_tests_properties(same_bytes_without_simd PROPERTIES LABELS "web;core" TIMEOUT 300)
+endif()
+
 set(engine_test ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/engine_test.py)
 function(add_engine_test name engine mode)  # ARGN: engine_test.py's options, SITE FOLDER for another site
   cmake_parse_arguments(PARSE_ARGV 3 ARG "" "SITE" "")
@@ -46,6 +53,10 @@ if(AFFINE_NATIVE_PROGRAM)
   add_web_test(web_every_screen_shows_everything screens --window-layout ${AFFINE_NATIVE_WINDOW_LAYOUT}
                --native-states ${web_out}/linux-states)
   set_tests_properties(web_every_screen_shows_everything PROPERTIES FIXTURES_REQUIRED linux_states)
+  # A browser without WebAssembly SIMD fetches the module built without it, alone, and shows the
+  # same views; with SIMD the page fetches its own module alone.
+  add_web_test(web_without_simd no-simd --native-states ${web_out}/linux-states)
+  set_tests_properties(web_without_simd PROPERTIES FIXTURES_REQUIRED linux_states)
   foreach(origin dpr IN ZIP_LISTS origins ratios)
     string(REPLACE "." "_" dpr_name ${dpr})
     add_web_test(web_same_views_as_linux_${origin}_dpr${dpr_name} views --origin ${origin} --dpr ${dpr}
