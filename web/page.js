@@ -393,8 +393,6 @@
     });
     window.addEventListener("hashchange", () =>
       address.read().forEach((position, i) => { if (position !== null) bars[i].setValue(position); }));
-    layout.arrange();
-    window.addEventListener("resize", () => layout.arrange());
     bars[0].element.focus({preventScroll: true});
     runHandler(paintViews);
     document.getElementById("Form1").setAttribute("aria-busy", "false");
@@ -452,12 +450,13 @@
     });
   }
 
-  // This script runs at the end of the page's body: the module is fetched at once, only the one
-  // this browser can run.
-  if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
-    showMessage("This demonstration runs as WebAssembly, which this browser does not offer or has switched off. " +
-                "Please open it in a current browser with WebAssembly enabled.");
-  } else {
+  // The module this browser can run, alone.
+  function fetchModule() {
+    if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+      showMessage("This demonstration runs as WebAssembly, which this browser does not offer or has switched off. " +
+                  "Please open it in a current browser with WebAssembly enabled.");
+      return;
+    }
     const script = document.createElement("script");
     script.src = WebAssembly.validate(SIMD_PROBE) ? "affine_page.js" : "affine_page_nosimd.js";
     script.onload = () => {
@@ -469,5 +468,24 @@
     script.onerror = () => showMessage("The demonstration's program (" + script.getAttribute("src") +
                                        ") could not be loaded: please keep it beside index.html and reload the page.");
     document.body.appendChild(script);
+  }
+
+  // This script runs at the end of the page's body, before its first paint: the parts are arranged
+  // for the screen at once (nothing moves once the module has come). The captions first show in
+  // their own face: until it is ready (decoded from the style sheet) the window's parts stay
+  // unseen, so that no caption is laid out twice before the visitor's eyes. The module is fetched
+  // once the captions are painted, so that they never wait for it.
+  layout.arrange();
+  window.addEventListener("resize", () => layout.arrange());
+  const root = document.documentElement;
+  const painted = () => requestAnimationFrame(() => setTimeout(fetchModule, 0));
+  if (document.fonts && document.fonts.status !== "loaded") {
+    root.classList.add("fonts-pending");
+    document.fonts.ready.then(() => {
+      root.classList.remove("fonts-pending");
+      painted();
+    });
+  } else {
+    painted();
   }
 })();
