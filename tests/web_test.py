@@ -368,9 +368,11 @@ def check_layout(driver, url):
 
 WINDOW, VIEW_ORIGIN, PREVIEW_ORIGIN = WINDOW_SIZE, VIEW, PREVIEW
 # The screens to hold: width and height in CSS pixels, device pixels a CSS pixel, and whether it is
-# a touch screen (a phone upright, a small one, one held sideways, a tablet, the desktop's window).
-SCREENS = [(390, 844, 3, True), (360, 640, 2, True), (844, 390, 3, True), (768, 1024, 2, True),
-           (800, 600, 1, False), (800, 600, 2, False)]
+# a touch screen (a phone upright, a small one, one held sideways, one at a fractional ratio, a
+# tablet, the desktop's window). The fractional one has whole device pixels across and down: the
+# screenshot is then the device's pixels, not a resampling of them.
+SCREENS = [(390, 844, 3, True), (360, 640, 2, True), (844, 390, 3, True), (416, 912, 2.625, True),
+           (768, 1024, 2, True), (800, 600, 1, False), (800, 600, 2, False)]
 FINGER = 44  # the band a finger meets each bar over, CSS pixels tall
 
 COMPONENTS = """(() => [...document.querySelectorAll('#Form1 > [id]')].map(e => {
@@ -408,14 +410,39 @@ def screen_errors(driver, size, home):
     return errors
 
 
+def fractional_crisp_errors(shot, view, native, origin, box, picture_size):
+    """At a fractional ratio: each device pixel inside the view the colour of a picture pixel it
+    covers (never a mix of neighbours). The outermost three device pixels round the view are left
+    out: Chromium places a box on 1/64 of a CSS pixel, which no fractional ratio's device pixel
+    grid meets, and blends the view's edge with the page there, up to a pixel from where the box's
+    rectangle says."""
+    (vx, vy), (left, top, width, height), (columns, rows) = origin, box, picture_size
+    bad, first = 0, None
+    for dy in range(int(top) + 3, int(top + height) - 3):
+        for dx in range(int(left) + 3, int(left + width) - 3):
+            x, y = (dx + 0.5 - left) * columns / width, (dy + 0.5 - top) * rows / height
+            covered = {native.pixel(vx + min(columns - 1, max(0, int(x + ex))), vy + min(rows - 1, max(0, int(y + ey))))
+                       for ex in (-0.5, 0, 0.5) for ey in (-0.5, 0, 0.5)}
+            if shot.pixel(dx, dy) not in covered:
+                bad += 1
+                first = first or (dx, dy, shot.pixel(dx, dy), sorted(covered))
+    return [f"{view}: {bad} device pixels of no picture pixel's colour, the first {first}"] if bad else []
+
+
 def crisp_errors(shot, dpr, native, driver):
     """Each view's picture pixels as whole blocks of device pixels of one colour, the native
-    program's colours (the start state): read from the screenshot, not from sizes."""
+    program's colours (the start state), where the ratio is whole; at a fractional one each device
+    pixel the colour of a picture pixel it covers. Read from the screenshot, not from sizes."""
     errors = []
     for view, (vx, vy) in (("PaintBox2", VIEW_ORIGIN), ("PaintBox1", PREVIEW_ORIGIN)):
         left, top, w = evaluate(driver, f"(() => {{ const r = document.getElementById('{view}')"
                                            ".getBoundingClientRect(); return [r.left, r.top, r.width]; })()")
         picture_width = 360 if view == "PaintBox2" else 64
+        if dpr != int(dpr):
+            rows = 480 if view == "PaintBox2" else 64
+            box = (left * dpr, top * dpr, w * dpr, w * dpr * rows / picture_width)
+            errors += fractional_crisp_errors(shot, view, native, (vx, vy), box, (picture_width, rows))
+            continue
         block = w * dpr / picture_width
         if abs(block - round(block)) > 1e-6 or round(block) < 1 or abs(left * dpr - round(left * dpr)) > 1e-6:
             errors.append(f"{view}: {block:g} device pixels a picture pixel, from {left * dpr:g}")

@@ -322,12 +322,14 @@
       for (let pixels = Math.max(1, Math.floor(ratio)); pixels >= 1 && !plan; --pixels)
         plan = this.plan(width, height, pixels / ratio);
       plan = plan || this.plan(Infinity, Infinity, 1 / ratio);
+      // Each part on a whole device pixel, so that a view's edge never straddles one.
+      const snap = v => Math.round(v * ratio) / ratio;
       for (const [group, elements] of Object.entries(this.groups)) {
         const [x, y] = plan.at[group], from = plan.sizes[group];
         for (const e of elements) {
           const h = this.home.get(e);
-          e.style.left = (x + h.left - from.left) + "px";
-          e.style.top = (y + h.top - from.top) + "px";
+          e.style.left = snap(x + h.left - from.left) + "px";
+          e.style.top = snap(y + h.top - from.top) + "px";
         }
       }
       const view = this.groups.view[0];
