@@ -51,6 +51,23 @@ class OnDisplay:
         end_program(self.xvfb)
 
 
+def selenium_pointer(driver, steps, touch=False):
+    """A Selenium driver's mouse, or one finger, through steps: (x, y, "move" | "down" | "up") in the
+    viewport's CSS pixels."""
+    from selenium.webdriver.common.actions import interaction
+    from selenium.webdriver.common.actions.action_builder import ActionBuilder
+    from selenium.webdriver.common.actions.pointer_input import PointerInput
+    pointer = PointerInput(interaction.POINTER_TOUCH, "finger") if touch else PointerInput(interaction.POINTER_MOUSE, "mouse")
+    actions = ActionBuilder(driver, mouse=pointer, duration=0)
+    for x, y, what in steps:
+        actions.pointer_action.move_to_location(x, y)
+        if what == "down":
+            actions.pointer_action.pointer_down()
+        elif what == "up":
+            actions.pointer_action.pointer_up()
+    actions.perform()
+
+
 def key_steps(names):
     """(DOM key, shifted) for each of xdotool's names."""
     return [(name[len("shift+"):], True) if name.startswith("shift+") else (name, False) for name in names]
@@ -121,8 +138,7 @@ class WebKit(OnDisplay):
     def __init__(self, viewport, ratio=1, language=None):
         from selenium import webdriver
         from selenium.webdriver.common.action_chains import ActionChains
-        from selenium.webdriver.common.actions.action_builder import ActionBuilder
-        self._chains, self._builder = ActionChains, ActionBuilder
+        self._chains = ActionChains
         if ratio != 1:
             raise ValueError("WebKitGTK takes its device-pixel ratio from the display, which is 1 here")
         self.start_display()
@@ -180,14 +196,7 @@ class WebKit(OnDisplay):
         actions.perform()
 
     def mouse(self, steps):
-        actions = self._builder(self.driver, duration=0)
-        for x, y, what in steps:
-            actions.pointer_action.move_to_location(x, y)
-            if what == "down":
-                actions.pointer_action.pointer_down()
-            elif what == "up":
-                actions.pointer_action.pointer_up()
-        actions.perform()
+        selenium_pointer(self.driver, steps)
 
     def screenshot(self):
         return self.driver.get_screenshot_as_png()

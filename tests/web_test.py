@@ -42,14 +42,12 @@ import sys
 import time
 
 from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.actions import interaction
-from selenium.webdriver.common.actions.action_builder import ActionBuilder
-from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from browser import Served, chromium
+from engines import selenium_pointer
 from e2e_common import (BAR_LEFT, BAR_WIDTH, PREVIEW, SPAN, START, THUMB, TRACK_BARS, VIEW, VIEW_PLACES, WINDOW_SIZE,
                         Picture, Screenshot, poll, shown_value, thumb_centre, verdict, view_errors)
 
@@ -257,15 +255,7 @@ def check_pointer(driver, url):
 
 def touch(driver, steps):
     """One finger through the steps, (x, y, "down" | "move" | "up") in the viewport."""
-    finger = PointerInput(interaction.POINTER_TOUCH, "finger")
-    actions = ActionBuilder(driver, mouse=finger, duration=0)
-    for x, y, what in steps:
-        actions.pointer_action.move_to_location(x, y)
-        if what == "down":
-            actions.pointer_action.pointer_down()
-        elif what == "up":
-            actions.pointer_action.pointer_up()
-    actions.perform()
+    selenium_pointer(driver, steps, touch=True)
 
 
 def ax_nodes(driver):
