@@ -10,18 +10,6 @@ namespace Affine {
 
 namespace {
 
-bool IsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
-
-// The smallest rectangle that holds both; an empty one holds nothing.
-TRect Union(const TRect& A, const TRect& B)
-{
-    if (IsEmpty(A))
-        return B;
-    if (IsEmpty(B))
-        return A;
-    return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)};
-}
-
 // The pixels that an outline through Points covers: the aliased one-pixel pen keeps within its points.
 TRect Bounds(const TPointArray& Points)
 {

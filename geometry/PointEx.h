@@ -5,6 +5,7 @@
 // build flags that keep every rounding where the code puts it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +34,18 @@ struct TRect {
     std::int32_t Bottom = 0;
     friend bool operator==(const TRect&, const TRect&) = default;
 };
+
+inline bool IsEmpty(const TRect& R) { return R.Right <= R.Left || R.Bottom <= R.Top; }
+
+// The smallest rectangle that holds both; an empty one holds nothing.
+inline TRect Union(const TRect& A, const TRect& B)
+{
+    if (IsEmpty(A))
+        return B;
+    if (IsEmpty(B))
+        return A;
+    return {std::min(A.Left, B.Left), std::min(A.Top, B.Top), std::max(A.Right, B.Right), std::max(A.Bottom, B.Bottom)};
+}
 
 // Resizing keeps the entries within the new length and zeroes new ones, as std::vector does.
 using TPointExArray = std::vector<TPointEx>;

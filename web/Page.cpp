@@ -51,12 +51,20 @@ public:
         FDemonstration.TrackBar1Change(std::size_t(Bar), Position);
     }
 
-    // The source view: the picture, and over it the outline of the square as it now stands.
+    // The source view: the picture, and over it the outline of the square as it now stands. What
+    // the page must put on its canvas is Put(): what the model asked to repaint since the last paint
+    // (the window transfers the same), all of it where the model asked for the whole view.
     const std::uint32_t* PaintSourceView()
     {
         FDemonstration.PaintBox2Paint();
-        return FDemonstration.ViewBitmap().Bits;
+        const TPixelRaster View = FDemonstration.ViewBitmap();
+        FPut = FWholeView || IsEmpty(FChange) ? TRect{0, 0, View.Width, View.Height} : FChange;
+        FWholeView = false;
+        FChange = {};
+        return View.Bits;
     }
+
+    const TRect& Put() const { return FPut; }
 
     // The preview, with the centre and parameters of the outline last drawn.
     const std::uint32_t* PaintPreview()
@@ -96,7 +104,11 @@ private:
     }
     // The script shows the values and asks for each view's paint in turn.
     void ShowValue(std::size_t, int) override {}
-    void RepaintSourceView(const TRect&) override {}
+    void RepaintSourceView(const TRect& Change) override
+    {
+        FWholeView = FWholeView || IsEmpty(Change);
+        FChange = Union(FChange, Change);
+    }
     void RepaintPreview() override {}
     std::unique_ptr<TCanvas> OutlineCanvas(const TPixelRaster& View) override
     {
@@ -112,6 +124,8 @@ private:
     TColourTable FPreviewColours{};
     std::vector<std::uint32_t> FPreview;
     std::string FText;
+    bool FWholeView = true;  // the first paint puts it all
+    TRect FChange, FPut;
 };
 
 std::unique_ptr<TPage> Page;
@@ -168,6 +182,8 @@ EMSCRIPTEN_KEEPALIVE void AffineTrackBarChange(int Bar, int Position) { Page->Tr
 
 // The views' pixels, each a row after the other, bytes red, green, blue, alpha.
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* AffinePaintSourceView() { return Page->PaintSourceView(); }
+// The part of the source view its last paint changed: left, top, right, bottom.
+EMSCRIPTEN_KEEPALIVE const std::int32_t* AffineSourceViewPut() { return &Page->Put().Left; }
 EMSCRIPTEN_KEEPALIVE const std::uint32_t* AffinePaintPreview() { return Page->PaintPreview(); }
 
 }  // extern "C"

@@ -69,16 +69,21 @@
     return at;
   }
 
-  // Both views, the source view first, then the preview with the outline's centre and parameters.
+  // Both views, the source view first (only the part its paint changed, as the window transfers
+  // it), then the preview with the outline's centre and parameters.
   function paintViews() {
-    putPixels("PaintBox2", core._AffinePaintSourceView());
-    putPixels("PaintBox1", core._AffinePaintPreview());
+    const view = core._AffinePaintSourceView();
+    const [left, top, right, bottom] = new Int32Array(core.HEAPU8.buffer, core._AffineSourceViewPut(), 4);
+    putPixels("PaintBox2", view, left, top, right - left, bottom - top);
+    const preview = document.getElementById("PaintBox1");
+    putPixels("PaintBox1", core._AffinePaintPreview(), 0, 0, preview.width, preview.height);
   }
 
-  function putPixels(id, at) {
+  function putPixels(id, at, left, top, width, height) {
     const canvas = document.getElementById(id);
     const pixels = new Uint8ClampedArray(core.HEAPU8.buffer, at, canvas.width * canvas.height * 4);
-    canvas.getContext("2d").putImageData(new ImageData(pixels, canvas.width, canvas.height), 0, 0);
+    canvas.getContext("2d").putImageData(new ImageData(pixels, canvas.width, canvas.height), 0, 0,
+                                         left, top, width, height);
   }
 
   class TrackBar {
