@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace Affine { inline namespace AFFINE_EXTENDED_NAMESPACE {
 
 namespace {
@@ -41,6 +45,79 @@ int FirstColumn(int Width, Predicate Holds)
     }
     return Lo;
 }
+
+#if defined(__wasm_simd128__)
+// FastRow's three passes fused, four columns a step, in WebAssembly's own vectors: the same
+// operations in the same order on the same types, so the same bytes (docs/exactness.md, "In
+// WebAssembly's vectors"). Returns the first column it left to the generic loop; Any gathers the
+// undecided flags.
+int FastColumnsInVectors(const TRowInput& In, int First, int Last, std::int32_t* __restrict Undecided,
+                         std::uint8_t* __restrict Out, std::int32_t& Any)
+{
+    const v128_t RowX = wasm_f64x2_splat(In.RowX), RowY = wasm_f64x2_splat(In.RowY);
+    const v128_t Stride = wasm_f64x2_splat(double(In.Stride));
+    // Added to a whole number below 2^51, it leaves that number in the double's low word.
+    const v128_t LowWord = wasm_f64x2_splat(0x1.8p52);
+    const v128_t Byte = wasm_i32x4_splat(0xFF);
+    const v128_t Shift = wasm_f32x4_splat(0x1.8p23f), Full = wasm_f32x4_splat(255.0f);
+    const v128_t DecidedBelow = wasm_f32x4_splat(SingleDecidedBelow);
+    v128_t AnyUnsure = wasm_i32x4_splat(0);
+    int Column = First;
+    for (; Column + 4 <= Last; Column += 4) {
+        // The positions, two columns a half. The fast cells lie inside the picture, so X and Y are
+        // positive and below 2^31: the truncation toward zero is the cast there, X minus it the same
+        // exact fraction as X - IX, and IY * Stride + IX (of either sign, as the stride is) exact in
+        // doubles, where LowWord hands it over, modulo 2^32, as the low word of each half.
+        const v128_t X01 = wasm_f64x2_add(wasm_v128_load(In.ColumnX + Column), RowX);
+        const v128_t X23 = wasm_f64x2_add(wasm_v128_load(In.ColumnX + Column + 2), RowX);
+        const v128_t Y01 = wasm_f64x2_add(wasm_v128_load(In.ColumnY + Column), RowY);
+        const v128_t Y23 = wasm_f64x2_add(wasm_v128_load(In.ColumnY + Column + 2), RowY);
+        const v128_t TX01 = wasm_f64x2_trunc(X01), TX23 = wasm_f64x2_trunc(X23);
+        const v128_t TY01 = wasm_f64x2_trunc(Y01), TY23 = wasm_f64x2_trunc(Y23);
+        const v128_t Fx = wasm_i32x4_shuffle(wasm_f32x4_demote_f64x2_zero(wasm_f64x2_sub(X01, TX01)),
+                                             wasm_f32x4_demote_f64x2_zero(wasm_f64x2_sub(X23, TX23)), 0, 1, 4, 5);
+        const v128_t Fy = wasm_i32x4_shuffle(wasm_f32x4_demote_f64x2_zero(wasm_f64x2_sub(Y01, TY01)),
+                                             wasm_f32x4_demote_f64x2_zero(wasm_f64x2_sub(Y23, TY23)), 0, 1, 4, 5);
+        const v128_t Offset = wasm_i32x4_shuffle(
+            wasm_f64x2_add(wasm_f64x2_add(wasm_f64x2_mul(TY01, Stride), TX01), LowWord),
+            wasm_f64x2_add(wasm_f64x2_add(wasm_f64x2_mul(TY23, Stride), TX23), LowWord), 0, 2, 4, 6);
+        // The cells: two rows of two neighbours a column, as BytePair gathers them.
+        v128_t Cells = wasm_i32x4_splat(0);
+        const std::uint8_t* C0 = In.Source + wasm_i32x4_extract_lane(Offset, 0);
+        const std::uint8_t* C1 = In.Source + wasm_i32x4_extract_lane(Offset, 1);
+        const std::uint8_t* C2 = In.Source + wasm_i32x4_extract_lane(Offset, 2);
+        const std::uint8_t* C3 = In.Source + wasm_i32x4_extract_lane(Offset, 3);
+        Cells = wasm_v128_load16_lane(C0, Cells, 0);
+        Cells = wasm_v128_load16_lane(C0 + In.Stride, Cells, 1);
+        Cells = wasm_v128_load16_lane(C1, Cells, 2);
+        Cells = wasm_v128_load16_lane(C1 + In.Stride, Cells, 3);
+        Cells = wasm_v128_load16_lane(C2, Cells, 4);
+        Cells = wasm_v128_load16_lane(C2 + In.Stride, Cells, 5);
+        Cells = wasm_v128_load16_lane(C3, Cells, 6);
+        Cells = wasm_v128_load16_lane(C3 + In.Stride, Cells, 7);
+        // The blend in single precision, as the generic loop writes it.
+        const v128_t A = wasm_f32x4_convert_i32x4(wasm_v128_and(Cells, Byte));
+        const v128_t B = wasm_f32x4_convert_i32x4(wasm_v128_and(wasm_u32x4_shr(Cells, 8), Byte));
+        const v128_t C = wasm_f32x4_convert_i32x4(wasm_v128_and(wasm_u32x4_shr(Cells, 16), Byte));
+        const v128_t D = wasm_f32x4_convert_i32x4(wasm_u32x4_shr(Cells, 24));
+        const v128_t Upper = wasm_f32x4_add(A, wasm_f32x4_mul(Fx, wasm_f32x4_sub(B, A)));
+        const v128_t Lower = wasm_f32x4_add(C, wasm_f32x4_mul(Fx, wasm_f32x4_sub(D, C)));
+        const v128_t T = wasm_f32x4_sub(Full, wasm_f32x4_add(Upper, wasm_f32x4_mul(Fy, wasm_f32x4_sub(Lower, Upper))));
+        const v128_t Rounded = wasm_f32x4_sub(wasm_f32x4_add(T, Shift), Shift);
+        const v128_t Unsure = wasm_f32x4_ge(wasm_f32x4_abs(wasm_f32x4_sub(T, Rounded)), DecidedBelow);
+        // Rounded is a whole number in [0, 255]: the truncation is the cast, the narrowing exact.
+        const v128_t Value = wasm_i32x4_trunc_sat_f32x4(Rounded);
+        const v128_t Bytes = wasm_u8x16_narrow_i16x8(wasm_u16x8_narrow_i32x4(Value, Value), wasm_i16x8_splat(0));
+        const v128_t Keep = wasm_i8x16_narrow_i16x8(wasm_i16x8_narrow_i32x4(Unsure, Unsure), wasm_i16x8_splat(0));
+        const v128_t Old = wasm_v128_load32_zero(Out + Column);
+        wasm_v128_store32_lane(Out + Column, wasm_v128_bitselect(Old, Bytes, Keep), 0);
+        wasm_v128_store(Undecided + Column, wasm_i32x4_neg(Unsure));
+        AnyUnsure = wasm_v128_or(AnyUnsure, Unsure);
+    }
+    Any |= wasm_v128_any_true(AnyUnsure);
+    return Column;
+}
+#endif
 
 }  // namespace
 
@@ -97,6 +174,10 @@ bool FastRow(const TRowInput& In, int First, int Last, TRowScratch& S, std::uint
     std::int32_t* __restrict Undecided = S.Undecided;
     const std::int32_t Stride = In.Stride;
     const double RowX = In.RowX, RowY = In.RowY;
+    std::int32_t AnyUndecided = 0;
+#if defined(__wasm_simd128__)
+    First = FastColumnsInVectors(In, First, Last, Undecided, Out, AnyUndecided);  // the rest below
+#endif
     for (int Column = First; Column < Last; ++Column) {
         const double X = ColumnX[Column] + RowX;
         const double Y = ColumnY[Column] + RowY;
@@ -111,7 +192,6 @@ bool FastRow(const TRowInput& In, int First, int Last, TRowScratch& S, std::uint
         const std::uint8_t* Cell = In.Source + Offset[Column];
         Cells[Column] = BytePair(Cell) | BytePair(Cell + Stride) << 16;
     }
-    std::int32_t AnyUndecided = 0;
     for (int Column = First; Column < Last; ++Column) {
         const std::int32_t Q = Cells[Column];
         const float A = float(Q & 0xFF), B = float((Q >> 8) & 0xFF);
