@@ -6,7 +6,10 @@
 // The arithmetic is the same in every copy (no contraction), so the bytes are too.
 #pragma once
 
-#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+// AFFINE_NO_VECTOR_CLONES (the CMake option AFFINE_VECTOR_CLONES off) keeps the baseline alone:
+// on x86-64, SSE2, for measuring what the copies bring.
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__)) && \
+    !defined(AFFINE_NO_VECTOR_CLONES)
 #define AFFINE_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define AFFINE_VECTOR_CLONES

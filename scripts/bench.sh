@@ -11,6 +11,10 @@ cmake --build --preset bench
 build-bench/bench/core_bench "$@"
 QT_QPA_PLATFORM=offscreen build-bench/bench/window_bench "$@"
 QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 build-bench/bench/window_bench "$@"
+# The core once more with its baseline loop alone (SSE2 on x86-64), for the page's comparison.
+cmake --preset bench -B build-bench-baseline -DAFFINE_VECTOR_CLONES=OFF -DAFFINE_GUI=OFF
+cmake --build build-bench-baseline --target core_bench
 cmake --preset web
 cmake --build --preset web --target site
-/usr/bin/python3 scripts/web_bench.py build-web/site build-bench/bench/core_bench build-bench/bench/window_bench
+/usr/bin/python3 scripts/web_bench.py build-web/site build-bench/bench/core_bench build-bench-baseline/bench/core_bench \
+  build-bench/bench/window_bench

@@ -1,20 +1,29 @@
 #!/usr/bin/env python3
-"""The page's benchmark in headless Chromium beside the same work natively, in one run: the preview
-(core_bench's preview/turned, the x87's arithmetic, and preview/turned_portable, the integer
-arithmetic the page runs too) and a whole track-bar step to pixels (window_bench's step/trackbar);
-then the first frame's time after navigation and the size of what the page loads.
+"""The page's speed beside the program's, on this machine, in one run of interleaved rounds: each
+round times natively the preview (core_bench's preview/turned, dispatched to this processor's copy
+of the loop, and the same with the baseline loop alone: SSE2 on x86-64) and a whole track-bar step
+to pixels (window_bench's step/trackbar, headless), then the page's preview and step (its ?bench,
+at the state core_bench timed) in each engine, through the drivers of the tests (tests/engines.py).
+Each ratio is the median of the rounds' ratios, with their spread; then the first frame after
+navigation in each engine and what the page loads.
 
-usage: web_bench.py SITE CORE_BENCH WINDOW_BENCH"""
+usage: web_bench.py SITE CORE_BENCH BASELINE_CORE_BENCH WINDOW_BENCH [ROUNDS] [ENGINES]
+ENGINES: comma-separated, of chromium, firefox, webkit (all three unless given)"""
 import json
 import os
 import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests"))
-from browser import Served, chromium  # noqa: E402
+from browser import Served  # noqa: E402
+from e2e_common import poll  # noqa: E402
+from engines import engine  # noqa: E402
+
+# The goals, as ratios of the page's time to the program's.
+GOALS = {"preview / native baseline": 1.25, "preview / native dispatched": 2.0, "step / window": 1.5}
+FIRST_FRAME_GOAL_MS = 100
 
 
 def native(program, pattern, env=None):
@@ -30,48 +39,73 @@ def native(program, pattern, env=None):
     return {b["run_name"].split("/repeats:")[0]: b["real_time"] for b in medians}, labels
 
 
-def main(site, core_bench, window_bench):
+def page_figures(browser, url, state):
+    """The page's own timing of its preview and step (microseconds), at the state given."""
+    browser.open(f"{url}?bench={state}")
+    found = poll(lambda: browser.script("document.body.dataset.bench || null"), bool, 180, 0.2)
+    if not found:
+        raise RuntimeError("the page's benchmark never finished")
+    return json.loads(found)
+
+
+def first_frames(browser, url, count=8):
+    """The first frame's time after each of count navigations (ms since each one began)."""
+    times = []
+    for i in range(count):
+        browser.open(f"{url}?navigation={i}")
+        times.append(float(poll(lambda: browser.script("document.body.dataset.firstFrame || null"), bool, 30, 0.02)))
+    return times
+
+
+def spread(values):
+    return f"{statistics.median(values):.2f} ({min(values):.2f}-{max(values):.2f})"
+
+
+def main(site, core_bench, baseline_bench, window_bench, rounds="3", engines="chromium,firefox,webkit"):
     server = Served(site)
     url = server.url()
-    driver = chromium()
+    browsers = {}
     try:
-        rounds = []
-        for _ in range(2):  # native, page, native, page
-            core, labels = native(core_bench, "^preview/turned(_portable)?/")
+        for name in engines.split(","):
+            browsers[name] = engine(name, (640, 560))
+        ratios = {name: {goal: [] for goal in GOALS} for name in browsers}
+        for round_number in range(int(rounds)):
+            core, labels = native(core_bench, "^preview/turned/")
+            baseline, _ = native(baseline_bench, "^preview/turned/")
             window, _ = native(window_bench, "^step/trackbar/", {"QT_QPA_PLATFORM": "offscreen"})
-            driver.get(url + "?bench=" + labels["preview/turned"])  # the state core_bench timed
-            deadline = time.time() + 120
-            while time.time() < deadline and not (page := driver.execute_script("return document.body.dataset.bench")):
-                time.sleep(0.2)
-            page = json.loads(page)
-            rounds.append((core, window, page))
-            print(f"native preview/turned {core['preview/turned']:.1f} us, "
-                  f"preview/turned_portable {core['preview/turned_portable']:.1f} us, "
-                  f"step/trackbar {window['step/trackbar']:.1f} us; "
-                  f"page preview {page['preview_us']:.1f} us, step {page['step_us']:.1f} us")
-            print(f"ratio page preview/native preview/turned: {page['preview_us'] / core['preview/turned']:.2f}")
-            print(f"ratio page preview/native preview/turned_portable: "
-                  f"{page['preview_us'] / core['preview/turned_portable']:.2f}")
-            print(f"ratio page step/native step/trackbar: {page['step_us'] / window['step/trackbar']:.2f}")
-        first = []
-        for i in range(8):
-            driver.get(f"{url}?navigation={i}")
-            deadline = time.time() + 30
-            while time.time() < deadline and not (frame := driver.execute_script("return document.body.dataset.firstFrame")):
-                time.sleep(0.05)
-            first.append(float(frame))
-        print(f"first frame after navigation: {first[0]:.0f} ms the first time, then median "
-              f"{statistics.median(first[1:]):.0f} ms ({', '.join(f'{t:.0f}' for t in first[1:])})")
-        names = ["index.html"] + driver.execute_script(
-            "return performance.getEntriesByType('resource').map(r => r.name.split('/').pop().split('?')[0])")
-        sizes = {name: os.path.getsize(os.path.join(site, name)) for name in names}
-        print(f"the page loads {sum(sizes.values())} bytes: " + ", ".join(f"{n} {s}" for n, s in sizes.items()))
+            line = (f"round {round_number + 1}: native preview {core['preview/turned']:.1f} us (baseline loop "
+                    f"{baseline['preview/turned']:.1f} us), window step {window['step/trackbar']:.1f} us")
+            for name, browser in browsers.items():
+                page = page_figures(browser, url, labels["preview/turned"])  # the state core_bench timed
+                ratios[name]["preview / native baseline"].append(page["preview_us"] / baseline["preview/turned"])
+                ratios[name]["preview / native dispatched"].append(page["preview_us"] / core["preview/turned"])
+                ratios[name]["step / window"].append(page["step_us"] / window["step/trackbar"])
+                line += f"; {name} preview {page['preview_us']:.1f} us, step {page['step_us']:.1f} us"
+            print(line)
+        print("\nratio of the page's time to the program's: median of the rounds (their spread), goal")
+        for name in browsers:
+            for goal, limit in GOALS.items():
+                values = ratios[name][goal]
+                verdict = "within" if statistics.median(values) <= limit else "over"
+                print(f"  {name:8} {goal:28} {spread(values):20} {verdict} {limit}")
+        print(f"\nfirst frame after navigation (ms; goal {FIRST_FRAME_GOAL_MS}): the first time, then the median")
+        for name, browser in browsers.items():
+            times = first_frames(browser, url)
+            print(f"  {name:8} {times[0]:.0f}, then {statistics.median(times[1:]):.0f} "
+                  f"({', '.join(f'{t:.0f}' for t in times[1:])})")
+        chromium = browsers.get("chromium")
+        if chromium:
+            names = ["index.html"] + chromium.script(
+                "performance.getEntriesByType('resource').map(r => r.name.split('/').pop().split('?')[0])")
+            sizes = {name: os.path.getsize(os.path.join(site, name)) for name in names}
+            print(f"\nthe page loads {sum(sizes.values())} bytes: " + ", ".join(f"{n} {s}" for n, s in sizes.items()))
     finally:
-        driver.quit()
+        for browser in browsers.values():
+            browser.close()
         server.close()
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if not 5 <= len(sys.argv) <= 7:
         sys.exit(__doc__)
     main(*sys.argv[1:])
