@@ -57,7 +57,10 @@ void TDemonstration::TrackBar1Change(std::optional<std::size_t> Bar, int Positio
         WriteParameter(*FRotatePoints, TrackBarRoles.at(*Bar).Parameter, Position);
         FHost.ShowValue(*Bar, Position);
     }
-    FHost.RepaintSourceView(OutlineChange());
+    const TRect Change = OutlineChange();
+    FRedrawAll = FRedrawAll || IsEmpty(Change);
+    FRedraw = Union(FRedraw, Change);
+    FHost.RepaintSourceView(Change);
 }
 
 // The part of the source view that the parameters just written can change: the outline as the
@@ -83,16 +86,25 @@ void TDemonstration::PaintBox2Paint()
         return;  // the create handler failed before making them
     const TPixelRaster View = ViewBitmap();
     const int Rows = std::min(FViewHeight, FPicture.Height), Columns = std::min(FViewWidth, FPicture.Width);
-    if (Rows < FViewHeight || Columns < FViewWidth)  // white where the picture does not reach
+    // The back buffer holds the last paint: after the change handler's writes only the part they
+    // can change is drawn again (the old outline and the new), otherwise all of it.
+    TRect Redraw{0, 0, FViewWidth, FViewHeight};
+    if (!FRedrawAll && !IsEmpty(FRedraw) && Rows == FViewHeight && Columns == FViewWidth)
+        Redraw = {std::max(FRedraw.Left, 0), std::max(FRedraw.Top, 0), std::min(FRedraw.Right, Columns),
+                  std::min(FRedraw.Bottom, Rows)};
+    else if (Rows < FViewHeight || Columns < FViewWidth)  // white where the picture does not reach
         std::fill(FViewBitmap->begin(), FViewBitmap->end(), 0xFFFFFFFFu);
-    for (int Y = 0; Y < Rows; ++Y)
-        ExpandRow(FPictureColours, FPicture.Row(Y), View.Row(Y), Columns);
+    const int Width = std::min(Redraw.Right, Columns) - Redraw.Left;
+    for (int Y = Redraw.Top; Width > 0 && Y < std::min(Redraw.Bottom, Rows); ++Y)
+        ExpandRow(FPictureColours, FPicture.Row(Y) + Redraw.Left, View.Row(Y) + Redraw.Left, Width);
     {
         const std::unique_ptr<TCanvas> Outline = FHost.OutlineCanvas(View);
         FRotatePoints->CalcCenter();
         FRotatePoints->Transform();
         FRotatePoints->Draw(*Outline, false);
     }
+    FRedrawAll = false;
+    FRedraw = {};
     FHost.TransferSourceView();
     FShownOutline = Bounds(FRotatePoints->IntResults());
     // The preview next, with the centre and parameters of the outline just drawn.

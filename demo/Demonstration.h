@@ -7,7 +7,8 @@
 // The road of one track-bar move: the adapter finds which bar moved and calls TrackBar1Change,
 // which writes that bar's parameter into the transformer, has the adapter show the value's text and
 // repaints the source view at once (the part of it that the move can change). PaintBox2Paint draws
-// the picture into the back buffer, sets the transformer's centre, transforms the square's corners,
+// the picture into the back buffer (only that part, after a change), sets the transformer's centre,
+// transforms the square's corners,
 // draws their outline, transfers the buffer and repaints the preview at once; PaintBox1Paint fills
 // the preview with white, resamples the framed region into it and transfers it. Everything has been
 // painted when TrackBar1Change returns.
@@ -81,6 +82,9 @@ private:
     std::unique_ptr<std::vector<std::uint32_t>> FViewBitmap;
     std::unique_ptr<TRotatePoints> FRotatePoints;
     std::optional<TRect> FShownOutline;  // the outline's pixels in the view's last transfer
+    // What the back buffer's next paint must draw again: all of it, or the changes since its last.
+    bool FRedrawAll = true;
+    TRect FRedraw;
 };
 
 }  // namespace Affine

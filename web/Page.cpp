@@ -4,6 +4,7 @@
 // here, by the same layers as the desktop program.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <string>
@@ -33,6 +34,12 @@ TColourTable CanvasTable(std::span<const std::uint32_t> Argb)
     return MakeColourTable(Colours);
 }
 
+// The part of A inside B (the outline's change can reach beyond the view).
+TRect Intersection(const TRect& A, const TRect& B)
+{
+    return {std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom)};
+}
+
 // The window's handlers for the page: the model's, with the page's canvases as the screen. The
 // page's script sequences the repaints (the source view, then the preview) and shows the values.
 class TPage : private TDemonstration::THost {
@@ -58,7 +65,8 @@ public:
     {
         FDemonstration.PaintBox2Paint();
         const TPixelRaster View = FDemonstration.ViewBitmap();
-        FPut = FWholeView || IsEmpty(FChange) ? TRect{0, 0, View.Width, View.Height} : FChange;
+        const TRect Whole{0, 0, View.Width, View.Height};
+        FPut = FWholeView || IsEmpty(FChange) ? Whole : Intersection(FChange, Whole);
         FWholeView = false;
         FChange = {};
         return View.Bits;

@@ -79,11 +79,15 @@
     putPixels("PaintBox1", core._AffinePaintPreview(), 0, 0, preview.width, preview.height);
   }
 
+  // The rows top to top + height of the pixels at `at` (the canvas's width a row), then of them the
+  // columns left to left + width: an image of those rows alone, as some engines copy all of an
+  // image whatever part of it they put.
   function putPixels(id, at, left, top, width, height) {
     const canvas = document.getElementById(id);
-    const pixels = new Uint8ClampedArray(core.HEAPU8.buffer, at, canvas.width * canvas.height * 4);
-    canvas.getContext("2d").putImageData(new ImageData(pixels, canvas.width, canvas.height), 0, 0,
-                                         left, top, width, height);
+    if (width <= 0 || height <= 0)
+      return;
+    const rows = new Uint8ClampedArray(core.HEAPU8.buffer, at + top * canvas.width * 4, canvas.width * height * 4);
+    canvas.getContext("2d").putImageData(new ImageData(rows, canvas.width, height), 0, top, left, 0, width, height);
   }
 
   class TrackBar {
