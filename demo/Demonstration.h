@@ -8,10 +8,9 @@
 // which writes that bar's parameter into the transformer, has the adapter show the value's text and
 // repaints the source view at once (the part of it that the move can change). PaintBox2Paint draws
 // the picture into the back buffer (only that part, after a change), sets the transformer's centre,
-// transforms the square's corners,
-// draws their outline, transfers the buffer and repaints the preview at once; PaintBox1Paint fills
-// the preview with white, resamples the framed region into it and transfers it. Everything has been
-// painted when TrackBar1Change returns.
+// transforms the square's corners, draws their outline, transfers the buffer and repaints the
+// preview at once; PaintBox1Paint fills the preview with white, resamples the framed region into it
+// and transfers it. Everything has been painted when TrackBar1Change returns.
 #pragma once
 
 #include <cstdint>
