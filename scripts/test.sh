@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: first in a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (leaks included), then the three fuzzers for 20 seconds each,
-# then the normal build, then the page (the web preset: the core under Node, the page in headless
-# Chromium against the normal build's program), then the core's suite as WebAssembly under the
+# then the normal build, then the page (the web preset: the core under Node, both modules' digest
+# grids, the page in Chromium, Firefox ESR and WebKitGTK against the normal build's program), then
+# the core's suite as WebAssembly under the
 # sanitizers (web-sanitize). On an x86-64 machine the program is then cross-built for arm64 and its
 # tests run under qemu-aarch64, and for Windows (with a static Qt built once from Debian's source,
 # scripts/build-qt-windows.sh) and its tests run under Wine. The window tests run headless, the end-to-end tests on a virtual X server and on a
