@@ -94,6 +94,7 @@ void TDemonstration::PaintBox2Paint()
                   std::min(FRedraw.Bottom, Rows)};
     else if (Rows < FViewHeight || Columns < FViewWidth)  // white where the picture does not reach
         std::fill(FViewBitmap->begin(), FViewBitmap->end(), 0xFFFFFFFFu);
+    FLastRedraw = Redraw;
     const int Width = std::min(Redraw.Right, Columns) - Redraw.Left;
     for (int Y = Redraw.Top; Width > 0 && Y < std::min(Redraw.Bottom, Rows); ++Y)
         ExpandRow(FPictureColours, FPicture.Row(Y) + Redraw.Left, View.Row(Y) + Redraw.Left, Width);

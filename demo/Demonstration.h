@@ -67,6 +67,9 @@ public:
     const TRotatePoints* RotatePoints() const { return FRotatePoints.get(); }
     TGreyRaster PreviewBitmap();
     TPixelRaster ViewBitmap();
+    // The part of the back buffer that the source view's last paint drew again, inside the view:
+    // all that the screen needs to take from it.
+    const TRect& LastRedraw() const { return FLastRedraw; }
     // The preview's pixels through Colours, a row after the other, into Out (Width x Height).
     void ExpandPreview(const TColourTable& Colours, std::uint32_t* Out) const;
 
@@ -83,7 +86,7 @@ private:
     std::optional<TRect> FShownOutline;  // the outline's pixels in the view's last transfer
     // What the back buffer's next paint must draw again: all of it, or the changes since its last.
     bool FRedrawAll = true;
-    TRect FRedraw;
+    TRect FRedraw, FLastRedraw;
 };
 
 }  // namespace Affine

@@ -4,7 +4,6 @@
 // here, by the same layers as the desktop program.
 #include <emscripten/emscripten.h>
 
-#include <algorithm>
 #include <memory>
 #include <span>
 #include <string>
@@ -34,12 +33,6 @@ TColourTable CanvasTable(std::span<const std::uint32_t> Argb)
     return MakeColourTable(Colours);
 }
 
-// The part of A inside B (the outline's change can reach beyond the view).
-TRect Intersection(const TRect& A, const TRect& B)
-{
-    return {std::max(A.Left, B.Left), std::max(A.Top, B.Top), std::min(A.Right, B.Right), std::min(A.Bottom, B.Bottom)};
-}
-
 // The window's handlers for the page: the model's, with the page's canvases as the screen. The
 // page's script sequences the repaints (the source view, then the preview) and shows the values.
 class TPage : private TDemonstration::THost {
@@ -58,21 +51,15 @@ public:
         FDemonstration.TrackBar1Change(std::size_t(Bar), Position);
     }
 
-    // The source view: the picture, and over it the outline of the square as it now stands. What
-    // the page must put on its canvas is Put(): what the model asked to repaint since the last paint
-    // (the window transfers the same), all of it where the model asked for the whole view.
+    // The source view: the picture, and over it the outline of the square as it now stands. The
+    // page puts on its canvas only Put(), the part the paint drew again.
     const std::uint32_t* PaintSourceView()
     {
         FDemonstration.PaintBox2Paint();
-        const TPixelRaster View = FDemonstration.ViewBitmap();
-        const TRect Whole{0, 0, View.Width, View.Height};
-        FPut = FWholeView || IsEmpty(FChange) ? Whole : Intersection(FChange, Whole);
-        FWholeView = false;
-        FChange = {};
-        return View.Bits;
+        return FDemonstration.ViewBitmap().Bits;
     }
 
-    const TRect& Put() const { return FPut; }
+    const TRect& Put() const { return FDemonstration.LastRedraw(); }
 
     // The preview, with the centre and parameters of the outline last drawn.
     const std::uint32_t* PaintPreview()
@@ -112,11 +99,7 @@ private:
     }
     // The script shows the values and asks for each view's paint in turn.
     void ShowValue(std::size_t, int) override {}
-    void RepaintSourceView(const TRect& Change) override
-    {
-        FWholeView = FWholeView || IsEmpty(Change);
-        FChange = Union(FChange, Change);
-    }
+    void RepaintSourceView(const TRect&) override {}
     void RepaintPreview() override {}
     std::unique_ptr<TCanvas> OutlineCanvas(const TPixelRaster& View) override
     {
@@ -132,8 +115,6 @@ private:
     TColourTable FPreviewColours{};
     std::vector<std::uint32_t> FPreview;
     std::string FText;
-    bool FWholeView = true;  // the first paint puts it all
-    TRect FChange, FPut;
 };
 
 std::unique_ptr<TPage> Page;

@@ -323,7 +323,6 @@
       for (const e of this.home.keys())
         e.style.left = e.style.top = e.style.width = e.style.height = "";
       form.style.width = form.style.height = "";
-      form.classList.remove("arranged");
       if (width >= whole.left + whole.width + MARGIN && height >= whole.top + whole.height + MARGIN)
         return;
       const ratio = window.devicePixelRatio || 1;
@@ -346,7 +345,6 @@
       view.style.height = plan.sizes.view.height + "px";
       form.style.width = plan.right + "px";
       form.style.height = plan.bottom + "px";
-      form.classList.add("arranged");
     },
   };
 
