@@ -12,6 +12,22 @@ namespace Affine {
 // integer form of the extended arithmetic (see Extended.h).
 using TUInt128 = unsigned __int128;
 
+// The whole product of two 64-bit numbers. WebAssembly has no 64 x 64 -> 128 multiply, and its
+// compiler calls a routine for a full 128-bit one; four 32-bit products are a third of its time.
+inline TUInt128 MultiplyWide(std::uint64_t A, std::uint64_t B)
+{
+#if defined(__wasm__)
+    const std::uint64_t ALow = A & 0xFFFFFFFFu, AHigh = A >> 32, BLow = B & 0xFFFFFFFFu, BHigh = B >> 32;
+    const std::uint64_t Low = ALow * BLow, Cross1 = AHigh * BLow, Cross2 = ALow * BHigh, High = AHigh * BHigh;
+    // Each sum below stays under 2^64: (2^32 - 1)^2 + 2 (2^32 - 1) < 2^64.
+    const std::uint64_t Middle = (Low >> 32) + (Cross1 & 0xFFFFFFFFu) + (Cross2 & 0xFFFFFFFFu);
+    const std::uint64_t Top = High + (Cross1 >> 32) + (Cross2 >> 32) + (Middle >> 32);
+    return TUInt128(Top) << 64 | (Middle << 32 | (Low & 0xFFFFFFFFu));
+#else
+    return TUInt128(A) * B;
+#endif
+}
+
 inline int LeadingZeros(TUInt128 V)
 {
     const auto High = std::uint64_t(V >> 64);

@@ -1,6 +1,7 @@
 #include "SinCos.h"
 #include "SinCosLevels.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -30,9 +31,11 @@ using SinCosTables::TwoOverPi;
 static_assert(std::size(PiOver2Minus1) == MaxLimbs);
 
 // A number in [0, 2) in fixed point: Limb[0..n-1] the fraction, least significant first, and
-// Limb[n] the integer part. Every operation truncates toward zero, by less than 2^-64n.
+// Limb[n] the integer part. Every operation truncates toward zero, by less than 2^-64n. The limbs
+// above n are never read; a TFixed{} is zero, a plain TFixed left unset for an operation to write
+// (zeroing every limb of every intermediate was a fifth of the time).
 struct TFixed {
-    std::array<std::uint64_t, MaxLimbs + 1> Limb{};
+    std::array<std::uint64_t, MaxLimbs + 1> Limb;
 };
 
 TFixed Add(const TFixed& A, const TFixed& B, int n)
@@ -61,11 +64,12 @@ TFixed Sub(const TFixed& A, const TFixed& B, int n)  // A >= B
 
 TFixed Mul(const TFixed& A, const TFixed& B, int n)  // fractions only: both below 1
 {
-    std::array<std::uint64_t, 2 * MaxLimbs> P{};
+    std::array<std::uint64_t, 2 * MaxLimbs> P;
+    std::fill_n(P.begin(), n, 0);  // each row's carry sets the next limb up
     for (int i = 0; i < n; ++i) {
         std::uint64_t Carry = 0;
         for (int j = 0; j < n; ++j) {
-            const TUInt128 S = TUInt128(A.Limb[i]) * B.Limb[j] + P[i + j] + Carry;
+            const TUInt128 S = MultiplyWide(A.Limb[i], B.Limb[j]) + P[i + j] + Carry;
             P[i + j] = std::uint64_t(S);
             Carry = std::uint64_t(S >> 64);
         }
@@ -74,19 +78,32 @@ TFixed Mul(const TFixed& A, const TFixed& B, int n)  // fractions only: both bel
     TFixed R;
     for (int i = 0; i < n; ++i)
         R.Limb[i] = P[n + i];
+    R.Limb[n] = 0;
     return R;
 }
 
-TFixed Div(const TFixed& A, std::uint64_t D, int n)
+// By a divisor below 2^32, as every one of the series is: half a limb at a time, so that each step
+// divides 64 bits, which every processor does natively, where dividing 128 bits is a library call
+// that took a third of the sine and cosine's time. The quotient is the same, truncated.
+TFixed Div(const TFixed& A, std::uint32_t D, int n)
 {
     TFixed R;
-    TUInt128 Rest = 0;
+    std::uint64_t Rest = 0;  // below D, so that each partial dividend is below D x 2^32
     for (int i = n; i >= 0; --i) {
-        const TUInt128 Current = Rest << 64 | A.Limb[i];
-        R.Limb[i] = std::uint64_t(Current / D);
-        Rest = Current % D;
+        const std::uint64_t High = Rest << 32 | A.Limb[i] >> 32;
+        Rest = High % D;
+        const std::uint64_t Low = Rest << 32 | (A.Limb[i] & 0xFFFFFFFFu);
+        R.Limb[i] = (High / D) << 32 | Low / D;
+        Rest = Low % D;
     }
     return R;
+}
+
+// The series' divisor (2k)(2k + 1) or (2k + 1)(2k + 2): below 2^32 while k is below 2^15, and
+// the terms reach zero by k = 66 at the last level (768 bits).
+std::uint32_t SeriesDivisor(std::uint64_t First)
+{
+    return std::uint32_t(First * (First + 1));
 }
 
 bool IsZero(const TFixed& A, int n)
@@ -125,16 +142,16 @@ TReduced Reduce(std::uint64_t M, int E, int n)
 {
     const int K = n + 2;
     const int First = std::max(1, E - 1);
-    std::array<std::uint64_t, MaxLimbs + 3> Product{};
+    std::array<std::uint64_t, MaxLimbs + 3> Product;
     std::uint64_t Carry = 0;
     for (int k = 0; k < K; ++k) {  // limb k of the window holds bits First + 64(K - 1 - k) on
-        const TUInt128 S = TUInt128(TwoOverPiBits(First + 64 * (K - 1 - k))) * M + Carry;
+        const TUInt128 S = MultiplyWide(TwoOverPiBits(First + 64 * (K - 1 - k)), M) + Carry;
         Product[k] = std::uint64_t(S);
         Carry = std::uint64_t(S >> 64);
     }
     Product[K] = Carry;
     const int PointAt = First + 64 * K - 1 - E;  // bits of Product after the point, at least 64n + 126
-    TReduced R;
+    TReduced R{};
     R.Quadrant = int(BitsAt(Product.data(), K + 1, PointAt) & 3);
     for (int i = 0; i < n; ++i)
         R.F.Limb[i] = BitsAt(Product.data(), K + 1, PointAt - 64 * (n - i));
@@ -183,7 +200,7 @@ TRounded RoundCorrectly(const TFixed& V, int n, bool Last)
     const TRounded Nearest = RoundNearest(V, n);
     if (Last || !Nearest.Decided)
         return Nearest;
-    TFixed Error;
+    TFixed Error{};
     Error.Limb[0] = ErrorUnits;  // V is at least 2^128 units (Decided), so V - Error stays positive
     const TRounded Lo = RoundNearest(Sub(V, Error, n), n);
     const TRounded Hi = RoundNearest(Add(V, Error, n), n);
@@ -204,11 +221,11 @@ TApproximation Approximate(std::uint64_t M, int E, int n)
     // Folded to [0, pi/4]: at F >= 1/2 the angle is pi/2 - (1 - F) pi/2, with sine and cosine swapped.
     const bool Folded = R.F.Limb[n - 1] >> 63;
     if (Folded) {
-        TFixed One;
+        TFixed One{};
         One.Limb[n] = 1;
         R.F = Sub(One, R.F, n);
     }
-    TFixed Constant;
+    TFixed Constant{};
     for (int i = 0; i < n; ++i)
         Constant.Limb[i] = PiOver2Minus1[n - 1 - i];
     const TFixed Y = Add(R.F, Mul(R.F, Constant, n), n);  // F x pi/2, below pi/4
@@ -216,10 +233,10 @@ TApproximation Approximate(std::uint64_t M, int E, int n)
 
     // sin y = y - y^3/3! + ..., 1 - cos y = y^2/2! - y^4/4! + ...: each as the sum of its positive
     // terms less the sum of its negative ones, so that every partial sum stays in [0, 2).
-    TFixed SinPlus = Y, SinMinus, VersPlus, VersMinus;
+    TFixed SinPlus = Y, SinMinus{}, VersPlus{}, VersMinus{};
     TFixed Term = Y;  // y^(2k+1) / (2k+1)!
     for (std::uint64_t k = 1; !IsZero(Term, n); ++k) {
-        Term = Div(Mul(Term, Y2, n), (2 * k) * (2 * k + 1), n);
+        Term = Div(Mul(Term, Y2, n), SeriesDivisor(2 * k), n);
         TFixed& Sum = k % 2 ? SinMinus : SinPlus;
         Sum = Add(Sum, Term, n);
     }
@@ -227,9 +244,9 @@ TApproximation Approximate(std::uint64_t M, int E, int n)
     for (std::uint64_t k = 1; !IsZero(Term, n); ++k) {
         TFixed& Sum = k % 2 ? VersPlus : VersMinus;
         Sum = Add(Sum, Term, n);
-        Term = Div(Mul(Term, Y2, n), (2 * k + 1) * (2 * k + 2), n);
+        Term = Div(Mul(Term, Y2, n), SeriesDivisor(2 * k + 1), n);
     }
-    TFixed One;
+    TFixed One{};
     One.Limb[n] = 1;
     const TFixed Sin = Sub(SinPlus, SinMinus, n);
     const TFixed Cos = Sub(One, Sub(VersPlus, VersMinus, n), n);

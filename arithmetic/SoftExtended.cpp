@@ -190,7 +190,7 @@ TSoftExtended operator*(const TSoftExtended& A, const TSoftExtended& B)
     if (A.FKind == TKind::Zero || B.FKind == TKind::Zero)
         return TSoftExtended::Special(TKind::Zero, Negative);
     // The exact 128-bit product of two significands in [2^63, 2^64) lies in [2^126, 2^128).
-    return TSoftExtended::Rounded(Negative, A.FExponent + B.FExponent + 1, TUInt128(A.FSignificand) * B.FSignificand);
+    return TSoftExtended::Rounded(Negative, A.FExponent + B.FExponent + 1, MultiplyWide(A.FSignificand, B.FSignificand));
 }
 
 TSoftExtended operator/(const TSoftExtended& A, const TSoftExtended& B)

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <utility>
 
+#include "arithmetic/BitPrimitives.h"
 #include "tests/support/NativeX87.h"
 
 using namespace Affine;
@@ -125,6 +127,31 @@ TEST(SoftExtended, RoundingToTheNearestInteger)
     EXPECT_EQ((TSoftExtended(254.5) - TSoftExtended(0x1p-56)).RoundToInt64(), 254);
     EXPECT_EQ((TSoftExtended(254.5) + TSoftExtended(0x1p-56)).RoundToInt64(), 255);
     EXPECT_EQ((TSoftExtended(254.5) + TSoftExtended(0x1p-57)).RoundToInt64(), 254);
+}
+
+// The whole product of two 64-bit words, which WebAssembly forms from 32-bit halves, against the
+// compiler's own 128-bit multiply: at the carries between the halves and at random.
+TEST(BitPrimitives, WideProductsAreWhole)
+{
+    const auto Product = [](std::uint64_t A, std::uint64_t B) {
+        const TUInt128 P = MultiplyWide(A, B);
+        return std::pair{std::uint64_t(P >> 64), std::uint64_t(P)};
+    };
+    constexpr std::uint64_t Max = ~std::uint64_t(0);
+    EXPECT_EQ(Product(Max, Max), std::pair(Max - 1, std::uint64_t(1)));
+    EXPECT_EQ(Product(Max, 1), std::pair(std::uint64_t(0), Max));
+    EXPECT_EQ(Product(0x100000000u, 0x100000000u), std::pair(std::uint64_t(1), std::uint64_t(0)));
+    EXPECT_EQ(Product(0xFFFFFFFFu, 0x100000001u), std::pair(std::uint64_t(0), std::uint64_t(0xFFFFFFFFFFFFFFFFu)));
+    EXPECT_EQ(Product(0xFFFFFFFF00000000u, 0xFFFFFFFF00000000u),
+              std::pair(std::uint64_t(0xFFFFFFFE00000001u), std::uint64_t(0)));
+    std::mt19937_64 Random(20261219);
+    int Mismatches = 0;
+    for (int I = 0; I < 100000; ++I) {
+        // Words with long runs of ones or zeros in either half as well as plain random ones.
+        const std::uint64_t A = Random() >> (Random() % 64), B = Random() | (Random() % 2 ? 0xFFFFFFFFu : 0);
+        Mismatches += MultiplyWide(A, B) != TUInt128(A) * B;
+    }
+    EXPECT_EQ(Mismatches, 0);
 }
 
 }  // namespace
