@@ -103,14 +103,15 @@ int FastColumnsInVectors(const TRowInput& In, int First, int Last, std::int32_t*
         const v128_t Upper = wasm_f32x4_add(A, wasm_f32x4_mul(Fx, wasm_f32x4_sub(B, A)));
         const v128_t Lower = wasm_f32x4_add(C, wasm_f32x4_mul(Fx, wasm_f32x4_sub(D, C)));
         const v128_t T = wasm_f32x4_sub(Full, wasm_f32x4_add(Upper, wasm_f32x4_mul(Fy, wasm_f32x4_sub(Lower, Upper))));
-        const v128_t Rounded = wasm_f32x4_sub(wasm_f32x4_add(T, Shift), Shift);
+        // T + 1.5 x 2^23 holds the rounded t, a whole number in [0, 255], in its low byte (its unit is
+        // 1), which one shuffle gathers, four columns' bytes in the low word.
+        const v128_t Shifted = wasm_f32x4_add(T, Shift);
+        const v128_t Rounded = wasm_f32x4_sub(Shifted, Shift);
         const v128_t Unsure = wasm_f32x4_ge(wasm_f32x4_abs(wasm_f32x4_sub(T, Rounded)), DecidedBelow);
-        // Rounded is a whole number in [0, 255]: the truncation is the cast, the narrowing exact.
-        const v128_t Value = wasm_i32x4_trunc_sat_f32x4(Rounded);
-        const v128_t Bytes = wasm_u8x16_narrow_i16x8(wasm_u16x8_narrow_i32x4(Value, Value), wasm_i16x8_splat(0));
-        const v128_t Keep = wasm_i8x16_narrow_i16x8(wasm_i16x8_narrow_i32x4(Unsure, Unsure), wasm_i16x8_splat(0));
-        const v128_t Old = wasm_v128_load32_zero(Out + Column);
-        wasm_v128_store32_lane(Out + Column, wasm_v128_bitselect(Old, Bytes, Keep), 0);
+        // An undecided byte is written too: TFastRows decides it again, in doubles or exactly, and
+        // writes it then (a fast cell is always accepted).
+        const v128_t Bytes = wasm_i8x16_shuffle(Shifted, Shifted, 0, 4, 8, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        wasm_v128_store32_lane(Out + Column, Bytes, 0);
         wasm_v128_store(Undecided + Column, wasm_i32x4_neg(Unsure));
         AnyUnsure = wasm_v128_or(AnyUnsure, Unsure);
     }
