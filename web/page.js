@@ -459,15 +459,30 @@
     });
   }
 
+  const hasWebAssembly = typeof WebAssembly === "object" && typeof WebAssembly.instantiate === "function";
   // The module this browser can run, alone.
+  const moduleName = hasWebAssembly && !WebAssembly.validate(SIMD_PROBE) ? "affine_page_nosimd.js" : "affine_page.js";
+
+  // Its download begins with the page's own (over http: a page opened as a file reads it at once),
+  // though it runs only after the captions' first paint.
+  function preloadModule() {
+    if (!hasWebAssembly || location.protocol === "file:")
+      return;
+    const link = document.createElement("link");
+    link.rel = "preload";
+    link.as = "script";
+    link.href = moduleName;
+    document.head.appendChild(link);
+  }
+
   function fetchModule() {
-    if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+    if (!hasWebAssembly) {
       showMessage("This demonstration runs as WebAssembly, which this browser does not offer or has switched off. " +
                   "Please open it in a current browser with WebAssembly enabled.");
       return;
     }
     const script = document.createElement("script");
-    script.src = WebAssembly.validate(SIMD_PROBE) ? "affine_page.js" : "affine_page_nosimd.js";
+    script.src = moduleName;
     script.onload = () => {
       if (typeof AffinePage === "function")
         start();
@@ -482,8 +497,9 @@
   // This script runs at the end of the page's body, before its first paint: the parts are arranged
   // for the screen at once (nothing moves once the module has come). The captions first show in
   // their own face: until it is ready (decoded from the style sheet) the window's parts stay
-  // unseen, so that no caption is laid out twice before the visitor's eyes. The module is fetched
-  // once the captions are painted, so that they never wait for it.
+  // unseen, so that no caption is laid out twice before the visitor's eyes. The module, downloading
+  // meanwhile, runs once the captions are painted, so that they never wait for it.
+  preloadModule();
   layout.arrange();
   window.addEventListener("resize", () => layout.arrange());
   const root = document.documentElement;
