@@ -14,6 +14,7 @@
   let core = null;
   const bars = [];
   let separator = null;  // the core's copy of the user's decimal separator
+  let sourceView = null, preview = null;  // the views, once the module has come
 
   // Where the page cannot run at all: the message stands in for the window.
   function showMessage(text) {
@@ -74,20 +75,32 @@
   function paintViews() {
     const view = core._AffinePaintSourceView();
     const [left, top, right, bottom] = new Int32Array(core.HEAPU8.buffer, core._AffineSourceViewPut(), 4);
-    putPixels("PaintBox2", view, left, top, right - left, bottom - top);
-    const preview = document.getElementById("PaintBox1");
-    putPixels("PaintBox1", core._AffinePaintPreview(), 0, 0, preview.width, preview.height);
+    sourceView.put(view, left, top, right - left, bottom - top);
+    preview.put(core._AffinePaintPreview(), 0, 0, preview.width, preview.height);
   }
 
-  // The rows top to top + height of the pixels at `at` (the canvas's width a row), then of them the
-  // columns left to left + width: an image of those rows alone, as some engines copy all of an
-  // image whatever part of it they put.
-  function putPixels(id, at, left, top, width, height) {
-    const canvas = document.getElementById(id);
-    if (width <= 0 || height <= 0)
-      return;
-    const rows = new Uint8ClampedArray(core.HEAPU8.buffer, at + top * canvas.width * 4, canvas.width * height * 4);
-    canvas.getContext("2d").putImageData(new ImageData(rows, canvas.width, height), 0, top, left, 0, width, height);
+  // A view's canvas and what putting pixels on it needs, found once.
+  class View {
+    constructor(id) {
+      this.canvas = document.getElementById(id);
+      this.context = this.canvas.getContext("2d");
+      this.width = this.canvas.width;
+      this.height = this.canvas.height;
+      this.image = null;  // the last image put, kept while it is the same rows of the same memory
+    }
+
+    // The rows top to top + height of the pixels at `at` (the canvas's width a row), then of them
+    // the columns left to left + width: an image of those rows alone, as some engines copy all of
+    // an image whatever part of it they put.
+    put(at, left, top, width, height) {
+      if (width <= 0 || height <= 0)
+        return;
+      const buffer = core.HEAPU8.buffer, offset = at + top * this.width * 4;
+      if (!this.image || this.image.data.buffer !== buffer || this.image.data.byteOffset !== offset ||
+          this.image.height !== height)
+        this.image = new ImageData(new Uint8ClampedArray(buffer, offset, this.width * height * 4), this.width, height);
+      this.context.putImageData(this.image, 0, top, left, 0, width, height);
+    }
   }
 
   class TrackBar {
@@ -382,9 +395,10 @@
   // The create handler's part, then the first paint; ?fault=HANDLER puts a fault into that handler
   // (the tests' way to see the error box).
   function formCreate() {
-    const views = document.getElementById("PaintBox2"), preview = document.getElementById("PaintBox1");
+    sourceView = new View("PaintBox2");
+    preview = new View("PaintBox1");
     const fault = coreString(query.get("fault") || "");
-    core._AffineFormCreate(views.width, views.height, preview.width, preview.height, fault);
+    core._AffineFormCreate(sourceView.width, sourceView.height, preview.width, preview.height, fault);
     core._free(fault);
     separator = coreString(decimalSeparator());
     JSON.parse(core.UTF8ToString(core._AffineTrackBarTable())).forEach((role, i) => bars.push(new TrackBar(i, role)));
