@@ -460,8 +460,9 @@
   const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0,
                                      65, 0, 253, 15, 253, 98, 11]);
 
+  // The module compiles while the captions' first paint is waited for; the views come after it.
   function start() {
-    AffinePage().then(module => {
+    Promise.all([AffinePage(), captionsPainted]).then(([module]) => {
       core = module;
       try {
         formCreate();
@@ -476,18 +477,6 @@
   const hasWebAssembly = typeof WebAssembly === "object" && typeof WebAssembly.instantiate === "function";
   // The module this browser can run, alone.
   const moduleName = hasWebAssembly && !WebAssembly.validate(SIMD_PROBE) ? "affine_page_nosimd.js" : "affine_page.js";
-
-  // Its download begins with the page's own (over http: a page opened as a file reads it at once),
-  // though it runs only after the captions' first paint.
-  function preloadModule() {
-    if (!hasWebAssembly || location.protocol === "file:")
-      return;
-    const link = document.createElement("link");
-    link.rel = "preload";
-    link.as = "script";
-    link.href = moduleName;
-    document.head.appendChild(link);
-  }
 
   function fetchModule() {
     if (!hasWebAssembly) {
@@ -511,13 +500,18 @@
   // This script runs at the end of the page's body, before its first paint: the parts are arranged
   // for the screen at once (nothing moves once the module has come). The captions first show in
   // their own face: until it is ready (decoded from the style sheet) the window's parts stay
-  // unseen, so that no caption is laid out twice before the visitor's eyes. The module, downloading
-  // meanwhile, runs once the captions are painted, so that they never wait for it.
-  preloadModule();
+  // unseen, so that no caption is laid out twice before the visitor's eyes. Then the module is
+  // fetched and compiled while their first paint is waited for, and the views come after that
+  // paint, so that the captions never wait for the module.
   layout.arrange();
   window.addEventListener("resize", () => layout.arrange());
   const root = document.documentElement;
-  const painted = () => requestAnimationFrame(() => setTimeout(fetchModule, 0));
+  let captionsShown;
+  const captionsPainted = new Promise(resolve => { captionsShown = resolve; });
+  const painted = () => {
+    requestAnimationFrame(() => setTimeout(captionsShown, 0));
+    fetchModule();
+  };
   if (document.fonts && document.fonts.status !== "loaded") {
     root.classList.add("fonts-pending");
     document.fonts.ready.then(() => {
