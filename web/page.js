@@ -83,7 +83,10 @@
   class View {
     constructor(id) {
       this.canvas = document.getElementById(id);
-      this.context = this.canvas.getContext("2d");
+      // Kept in main memory (willReadFrequently): every pixel comes from putImageData, which a
+      // canvas drawn by the graphics processor pays for with a copy and a wait each time (WebKitGTK:
+      // half a millisecond a put on the source view, whatever its size; 10 us in main memory).
+      this.context = this.canvas.getContext("2d", {willReadFrequently: true});
       this.width = this.canvas.width;
       this.height = this.canvas.height;
       this.image = null;  // the last image put, kept while it is the same rows of the same memory
