@@ -477,18 +477,15 @@
     });
   }
 
-  const hasWebAssembly = typeof WebAssembly === "object" && typeof WebAssembly.instantiate === "function";
   // The module this browser can run, alone.
-  const moduleName = hasWebAssembly && !WebAssembly.validate(SIMD_PROBE) ? "affine_page_nosimd.js" : "affine_page.js";
-
   function fetchModule() {
-    if (!hasWebAssembly) {
+    if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
       showMessage("This demonstration runs as WebAssembly, which this browser does not offer or has switched off. " +
                   "Please open it in a current browser with WebAssembly enabled.");
       return;
     }
     const script = document.createElement("script");
-    script.src = moduleName;
+    script.src = WebAssembly.validate(SIMD_PROBE) ? "affine_page.js" : "affine_page_nosimd.js";
     script.onload = () => {
       if (typeof AffinePage === "function")
         start();
