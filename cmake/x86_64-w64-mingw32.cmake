@@ -34,5 +34,8 @@ if(NOT AFFINE_QT_WINDOWS_BUILDING)
     set(QT_HOST_PATH /usr)
     set(QT_HOST_PATH_CMAKE_DIR /usr/lib/${host_multiarch}/cmake)
     set(AFFINE_HAVE_QT_WINDOWS ON)
+    # A static Qt's plugins (the platform, the offscreen platform of the window tests, the style) are
+    # linked only where Qt includes them by itself, which Debian 13's qtbase switches off by default.
+    set(QT_SKIP_AUTO_PLUGIN_INCLUSION OFF)
   endif()
 endif()

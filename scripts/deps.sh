@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that the given groups need, skipping what is already there.
+# Installs the Debian packages that the given groups need, skipping what is already there; every name
+# is one that Debian 12 and Debian 13 both have.
 # Groups: build (compile and run the program), test (the test suite), bench (the benchmarks),
 # fuzz (the fuzzers), package (the Debian package), cross (from an x86-64 machine: the arm64 build
 # and its tests under qemu, through Debian's multiarch; the Windows build and its tests under Wine),
@@ -7,7 +8,8 @@
 # scripts/build-qt-windows.sh, and the installer's tools), web (the page: emscripten, the tools
 # that cut the captions' glyphs; for the page's tests Chromium with its driver, Firefox ESR and
 # WebKitGTK's driver, the locale sources, Node and npm where no node or npm command exists yet, and
-# the npm packages of tests/node).
+# the npm packages of tests/node), other-release (the tool that makes a root of the other Debian
+# release for scripts/other-release.sh).
 set -euo pipefail
 
 declare -A GROUP=(
@@ -15,11 +17,12 @@ declare -A GROUP=(
   [test]="libgtest-dev libmpfr-dev python3-mpmath xvfb xauth xdotool x11-utils python3 python3-pil python3-xlib python3-pyatspi at-spi2-core dbus-daemon weston dpkg-dev desktop-file-utils appstream"
   [bench]="libbenchmark-dev libopencv-dev"
   [package]="dpkg-dev file lintian"
-  [fuzz]="clang libclang-rt-14-dev"
+  [fuzz]="clang libclang-rt-dev"
   [cross]="g++-aarch64-linux-gnu qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libmpfr-dev:arm64 qemu-user
            g++-mingw-w64-x86-64-posix googletest wine64"
   [web]="emscripten fonts-ipafont-gothic python3-fonttools python3-brotli chromium chromium-driver python3-selenium
          xvfb xauth xdotool python3-pil python3-mpmath firefox-esr webkit2gtk-driver locales"
+  [other-release]="mmdebstrap"
   [windows-qt]="g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev qt6-base-dev-tools wine64 nsis xz-utils"
 )
 

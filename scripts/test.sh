@@ -1,22 +1,47 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: first in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer (leaks included), then the three fuzzers for 20 seconds each,
-# then the normal build, then the page (the web preset: the core under Node, both modules' digest
-# grids, the page in Chromium, Firefox ESR and WebKitGTK against the normal build's program), then
-# the core's suite as WebAssembly under the
-# sanitizers (web-sanitize). On an x86-64 machine the program is then cross-built for arm64 and its
-# tests run under qemu-aarch64, and for Windows (with a static Qt built once from Debian's source,
-# scripts/build-qt-windows.sh) and its tests run under Wine. The window tests run headless, the end-to-end tests on a virtual X server and on a
-# headless Wayland compositor.
+# Installs what is missing, builds everything and runs every test. The suites, in this order:
+#   sanitize       the whole suite under AddressSanitizer and UndefinedBehaviorSanitizer, leaks included
+#   fuzz           the three fuzzers for 20 seconds each
+#   test           the whole suite in the normal build
+#   web            the page: the core under Node, both modules' digest grids, the page in Chromium,
+#                  Firefox ESR and WebKitGTK against the normal build's program
+#   web-sanitize   the core's suite as WebAssembly under the sanitizers
+#   arm64          (x86-64 only) cross-built for arm64, its tests under qemu-aarch64
+#   windows        (x86-64 only) cross-built for Windows with a static Qt built once from Debian's
+#                  source (scripts/build-qt-windows.sh), its tests under Wine
+#   other-release  (x86-64 only) the normal suite and the page's on the other Debian release, in a
+#                  root of it (scripts/other-release.sh)
+# With names, only those suites run (the page's needs the normal build's program). The window tests
+# run headless, the end-to-end tests on a virtual X server and on a headless Wayland compositor.
+# --install-only installs what the named suites need and stops; AFFINE_INSTALLED=1 skips that step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-groups=(build test fuzz package web)
-cross=false
-if [[ $(dpkg --print-architecture) == amd64 ]]; then
-  cross=true
-  groups+=(cross windows-qt)
+install_only=false
+if [[ ${1:-} == --install-only ]]; then
+  install_only=true
+  shift
 fi
-scripts/deps.sh "${groups[@]}"
+amd64=false
+[[ $(dpkg --print-architecture) != amd64 ]] || amd64=true
+suites=("$@")
+if [[ ${#suites[@]} -eq 0 ]]; then
+  suites=(sanitize fuzz test web web-sanitize)
+  if $amd64; then
+    suites+=(arm64 windows)
+    # Not inside the other release's root itself.
+    [[ -f /.affine-root ]] || suites+=(other-release)
+  fi
+fi
+runs() { [[ " ${suites[*]} " == *" $1 "* ]]; }
+
+groups=(build)
+runs sanitize || runs test && groups+=(test package)
+runs fuzz && groups+=(fuzz)
+runs web || runs web-sanitize && groups+=(web)
+runs arm64 || runs windows && groups+=(cross)
+runs windows && groups+=(windows-qt)
+[[ ${AFFINE_INSTALLED:-} == 1 ]] || scripts/deps.sh "${groups[@]}"
+! $install_only || exit 0
 scripts/versions.sh  # what the results depend on, for tracing a failure to what moved
 
 # run_suite PRESET [configure options...]: configures, builds and tests one preset; the results go
@@ -40,14 +65,13 @@ run_suite() {
   scripts/suite_report.py "$preset" "$report"
 }
 
-run_suite sanitize
-scripts/fuzz.sh -max_total_time=20  # each of the three fuzzers
-run_suite test
 native=-DAFFINE_NATIVE_PROGRAM="$PWD/build-test/app/affine-demo"  # what the other builds are held against
-run_suite web "$native"
+! runs sanitize || run_suite sanitize
+! runs fuzz || scripts/fuzz.sh -max_total_time=20  # each of the three fuzzers
+! runs test || run_suite test
+! runs web || run_suite web "$native"
 # The core's suite as WebAssembly under the sanitizers, under Node: where size_t has 32 bits.
-run_suite web-sanitize
-if $cross; then
-  run_suite arm64 "$native"
-  run_suite windows "$native"
-fi
+! runs web-sanitize || run_suite web-sanitize
+! runs arm64 || run_suite arm64 "$native"
+! runs windows || run_suite windows "$native"
+! runs other-release || scripts/other-release.sh

@@ -2,11 +2,12 @@
 # Prints what the suites' results depend on besides this source, so that a failure on a new machine
 # can be traced to what moved: the Debian release and point release, the processor (Mesa's software
 # driver, the fast path's copies and the benchmarks all choose by it), and the installed version of
-# each package whose behaviour a suite relies on. Packages that are not installed are left out.
+# each package whose behaviour a suite relies on, by the names Debian 12 or 13 give it (the compilers'
+# default packages, whose versions name the compilers'). Packages that are not installed are left out.
 set -uo pipefail
 packages=(
-  g++-12 clang-14 g++-12-aarch64-linux-gnu g++-mingw-w64-x86-64-posix cmake ninja-build  # compilers and build
-  libqt6core6 libqt6gui6 libqt6widgets6 libqt6waylandclient6 qt6-wayland                  # Qt
+  g++ gcc clang g++-aarch64-linux-gnu g++-mingw-w64-x86-64-posix cmake ninja-build       # compilers and build
+  libqt6core6 libqt6core6t64 libqt6gui6 libqt6widgets6 libqt6waylandclient6 qt6-wayland   # Qt (13 names Core ...t64)
   libgl1-mesa-dri libegl-mesa0 libglx-mesa0 libfontconfig1 fonts-ipafont-gothic           # drawing and fonts
   xvfb weston at-spi2-core python3-pyatspi                                                # displays, screen reader
   qemu-user wine64 nsis                                                                   # the cross builds' hosts

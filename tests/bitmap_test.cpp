@@ -2,6 +2,7 @@
 // that must be refused rather than read beyond their end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "raster/BmpFile.h"

@@ -11,6 +11,7 @@ screenshot() (PNG bytes of the viewport), console() (the page's errors and warni
 call) and close()."""
 import base64
 import glob
+import inspect
 import json
 import os
 import shutil
@@ -37,6 +38,15 @@ class OnDisplay:
     def start_display(self):
         self.xvfb, number = start_xvfb()
         self.display = ":" + number
+
+    def starting(self, start):
+        """Runs start() with the display up; where the browser fails to start, the display goes too
+        and the error comes at once (a server left running would hold the test's output open)."""
+        try:
+            start()
+        except BaseException:
+            self.stop_display()
+            raise
 
     def wheel(self, x, y, notches):
         left, top = self.script(self.VIEWPORT_ON_SCREEN)
@@ -83,11 +93,19 @@ class Puppeteer(OnDisplay):
 
     def __init__(self, browser, viewport, ratio=1, language=None):
         self.start_display()
+        self.starting(lambda: self.start_bridge(browser, viewport, ratio, language))
+
+    def start_bridge(self, browser, viewport, ratio, language):
         command = ["node", os.path.join(HERE, "node", "bidi_bridge.mjs"), browser, self.EXECUTABLES[browser],
                    str(viewport[0]), str(viewport[1]), str(ratio)] + ([language] if language else [])
         env = dict(os.environ, DISPLAY=self.display)
         env.pop("WAYLAND_DISPLAY", None)
         self.process = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+        try:
+            self.call("ready")
+        except BaseException:
+            end_program(self.process)
+            raise
 
     def call(self, op, **arguments):
         self.process.stdin.write(json.dumps({"op": op, **arguments}) + "\n")
@@ -136,12 +154,15 @@ class WebKit(OnDisplay):
     VIEWPORT_ON_SCREEN = "[screenX, screenY + outerHeight - innerHeight]"  # its bars stand above the page
 
     def __init__(self, viewport, ratio=1, language=None):
-        from selenium import webdriver
         from selenium.webdriver.common.action_chains import ActionChains
         self._chains = ActionChains
         if ratio != 1:
             raise ValueError("WebKitGTK takes its device-pixel ratio from the display, which is 1 here")
         self.start_display()
+        self.starting(lambda: self.start_driver(viewport, language))
+
+    def start_driver(self, viewport, language):
+        from selenium import webdriver
         saved = {name: os.environ.get(name) for name in ("DISPLAY", "LANG", "LC_ALL", "LOCPATH", "WAYLAND_DISPLAY",
                                                          "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME")}
         os.environ.pop("WAYLAND_DISPLAY", None)
@@ -165,7 +186,11 @@ class WebKit(OnDisplay):
         options.binary_location = glob.glob("/usr/lib/*/webkit2gtk-4.1/MiniBrowser")[0]
         options.add_argument("--automation")
         try:
-            self.driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver", options=options)
+            if "service" in inspect.signature(webdriver.WebKitGTK).parameters:
+                from selenium.webdriver.webkitgtk.service import Service
+                self.driver = webdriver.WebKitGTK(service=Service("/usr/bin/WebKitWebDriver"), options=options)
+            else:  # Selenium 4.8 (Debian 12) takes the driver's path itself
+                self.driver = webdriver.WebKitGTK(executable_path="/usr/bin/WebKitWebDriver", options=options)
         finally:
             for name, value in saved.items():
                 if value is None:

@@ -34,8 +34,20 @@ EXPECTED = [
     "usr/share/doc/affine-demo/changelog.gz",
     "usr/share/doc/affine-demo/copyright",
 ] + [f"usr/share/icons/hicolor/{n}x{n}/apps/{APP_ID}.png" for n in (32, 64, 128, 256)]
+
+
+def qt_core_package():
+    """The package that holds Qt Core's library here: libqt6core6 in Debian 12, libqt6core6t64 in 13
+    (renamed when its interface took 64-bit times)."""
+    owners = subprocess.run(["dpkg-query", "-S", "*/libQt6Core.so.6"], capture_output=True, text=True, check=True).stdout
+    names = {line.split(":")[0] for line in owners.splitlines()}
+    if len(names) != 1:
+        raise RuntimeError(f"Qt Core's library is in {sorted(names)}, not in one package")
+    return names.pop()
+
+
 # The packages the program needs: the libraries the shared-library scan finds, and the fonts by name.
-DEPENDS = {"fonts-ipafont-gothic", "fonts-liberation", "libc6", "libgcc-s1", "libqt6core6", "libqt6gui6",
+DEPENDS = {"fonts-ipafont-gothic", "fonts-liberation", "libc6", "libgcc-s1", qt_core_package(), "libqt6gui6",
            "libqt6widgets6", "libstdc++6"}
 RECOMMENDS = {"qt6-wayland"}
 # What `file` says of a program built for each Debian architecture.

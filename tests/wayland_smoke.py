@@ -13,6 +13,7 @@ usage: wayland_smoke.py PROGRAM WINDOW_TESTS PICTURE.bmp OUT_DIR OUTPUT_SCALE [Q
 import glob
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -61,7 +62,7 @@ def screenshot(env, number):
                        capture_output=True)
         shot = glob.glob(os.path.join(folder, "*.png"))[0]
         path = os.path.join(OUT, f"screenshot-{number}.png")
-        os.replace(shot, path)
+        shutil.move(shot, path)  # the temporary folder may be on another file system
     return Screenshot(path)
 
 

@@ -548,7 +548,9 @@ INSTANTIATE_TEST_SUITE_P(Outlines, UprightOutlineTest, testing::Values(
 #if AFFINE_HAVE_MPFR
 // A turned outline with a corner above the view, against the corners of the independent model: each
 // corner in the view is red, every red pixel lies on an edge between the corners, and every edge is
-// drawn as far as it lies in the view.
+// drawn as far as it lies in the view. At a fractional scale the screen shows each logical pixel
+// where the nearest one lies give or take one (Qt 6.4 and 6.8 round that boundary apart), so there a
+// pixel reads as red where a device pixel of it or on its rim is, and a red one may lie one further.
 TEST_F(UprightOutlineTest, TurnedOutlineLeavingTheViewRunsThroughTheModelsCorners)
 {
     const TTrackBarPositions P{20, 0, 30, 10};
@@ -561,9 +563,22 @@ TEST_F(UprightOutlineTest, TurnedOutlineLeavingTheViewRunsThroughTheModelsCorner
     ASSERT_LT(Corners[0].y(), 0) << "the case no longer leaves the view";
     const QImage Shot = Screen();
     const QRect View(0, 0, 360, 480);
+    const double Scale = Shot.devicePixelRatio();
+    const bool Whole = Scale == std::floor(Scale);
+    const QPoint Origin = Form.PaintBox2->mapTo(&Form, QPoint(0, 0));
     const auto Red = [&](int X, int Y) {
         return View.contains(X, Y) && ShownPixel(Shot, *Form.PaintBox2, X, Y) == qRgb(255, 0, 0);
     };
+    const auto RedOrOnItsRim = [&](int X, int Y) {
+        if (Whole || !View.contains(X, Y))
+            return Red(X, Y);
+        for (int DY = int(std::floor((Origin.y() + Y) * Scale)) - 1; DY <= int((Origin.y() + Y + 1) * Scale); ++DY)
+            for (int DX = int(std::floor((Origin.x() + X) * Scale)) - 1; DX <= int((Origin.x() + X + 1) * Scale); ++DX)
+                if (Shot.valid(DX, DY) && Shot.pixel(DX, DY) == qRgb(255, 0, 0))
+                    return true;
+        return false;
+    };
+    const double Near = Whole ? 1.5 : 2.5;
     const auto DistanceToOutline = [&](QPointF At) {
         double Nearest = 1e9;
         for (int i = 0; i < 4; ++i) {
@@ -576,13 +591,13 @@ TEST_F(UprightOutlineTest, TurnedOutlineLeavingTheViewRunsThroughTheModelsCorner
     };
     for (const QPointF& Corner : Corners) {
         if (View.contains(Corner.toPoint())) {
-            EXPECT_TRUE(Red(Corner.x(), Corner.y())) << "corner " << Corner.x() << "," << Corner.y();
+            EXPECT_TRUE(RedOrOnItsRim(Corner.x(), Corner.y())) << "corner " << Corner.x() << "," << Corner.y();
         }
     }
     int Stray = 0, Missing = 0;
     for (int Y = 0; Y < 480; ++Y)
         for (int X = 0; X < 360; ++X)
-            Stray += Red(X, Y) && DistanceToOutline(QPointF(X, Y)) > 1.5;
+            Stray += Red(X, Y) && DistanceToOutline(QPointF(X, Y)) > Near;
     for (int i = 0; i < 4; ++i) {
         const QPointF A = Corners[i], B = Corners[(i + 1) % 4];
         const int Steps = int(2 * std::hypot(B.x() - A.x(), B.y() - A.y()));
@@ -593,7 +608,7 @@ TEST_F(UprightOutlineTest, TurnedOutlineLeavingTheViewRunsThroughTheModelsCorner
             bool Drawn = false;
             for (int DY = -1; DY <= 1; ++DY)
                 for (int DX = -1; DX <= 1; ++DX)
-                    Drawn |= Red(At.x() + DX, At.y() + DY);
+                    Drawn |= RedOrOnItsRim(At.x() + DX, At.y() + DY);
             Missing += !Drawn;
         }
     }

@@ -26,6 +26,7 @@ page.on("console", message => {
 page.on("pageerror", error => messages.push(`error: ${error.message}`));
 
 const operations = {
+  ready: () => null,  // answered once the browser has started
   goto: ({ url }) => page.goto(url, { waitUntil: "load" }).then(() => null),
   evaluate: ({ expression }) => page.evaluate(expression),
   title: () => page.title(),
