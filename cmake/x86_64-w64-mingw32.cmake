@@ -18,7 +18,10 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 find_program(AFFINE_WINE64 NAMES wine64 wine PATHS /usr/lib/wine REQUIRED)
 # The tests start one wine server for the whole run (tests/CMakeLists.txt).
 find_program(AFFINE_WINESERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/bin/env WINEDEBUG=-all ${AFFINE_WINE64})
+# Every Wine process without address-space randomisation: Debian's wine64 starts without a preloader,
+# so where the kernel put its heap on the page Wine maps at 0x7ffe0000, it exited at once with status 1.
+set(AFFINE_WINE_LAUNCHER /usr/bin/setarch x86_64 -R)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${AFFINE_WINE_LAUNCHER} /usr/bin/env WINEDEBUG=-all ${AFFINE_WINE64})
 
 # Qt for Windows, where scripts/build-qt-windows.sh put it: static, found under its prefix, with the
 # host's Qt of the same version for moc, rcc and uic. Without it only the Qt-free layers build.

@@ -46,22 +46,14 @@ scripts/versions.sh  # what the results depend on, for tracing a failure to what
 
 # run_suite PRESET [configure options...]: configures, builds and tests one preset; the results go
 # to build-PRESET/test-results.xml, and the log keeps their counts and the digest grid's summary.
-# Under Wine a test process now and then ends at once without a word (scripts/wine_silent_exits.py
-# says when): in the Windows suite those tests, and only those, run once more; any other failure
-# fails the suite.
+# Every test runs once: a failure fails the suite.
 run_suite() {
   local preset=$1
   shift
   local report=$PWD/build-$preset/test-results.xml
   cmake --preset "$preset" "$@"
   cmake --build --preset "$preset"
-  if ! ctest --preset "$preset" --output-junit "$report"; then
-    [[ $preset == windows ]] || return 1
-    local silent
-    silent=$(scripts/wine_silent_exits.py "$report")
-    ctest --preset windows -R "$silent"
-    echo "windows: the tests that ended without a word passed when run again"
-  fi
+  ctest --preset "$preset" --output-junit "$report" || return 1
   scripts/suite_report.py "$preset" "$report"
 }
 

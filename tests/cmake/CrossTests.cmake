@@ -10,9 +10,18 @@ if(AFFINE_WINESERVER)
     COMMAND /bin/sh ${CMAKE_CURRENT_SOURCE_DIR}/support/start_wine_server.sh ${AFFINE_WINESERVER}
             ${CMAKE_CROSSCOMPILING_EMULATOR})
   add_test(NAME wine_server_stop COMMAND ${AFFINE_WINESERVER} --kill)
-  set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine LABELS core)
+  list(JOIN AFFINE_WINE_LAUNCHER " " launcher)
+  set_tests_properties(wine_server_start PROPERTIES FIXTURES_SETUP wine LABELS core
+    ENVIRONMENT "AFFINE_WINE_LAUNCHER=${launcher}")
   set_tests_properties(wine_server_stop PROPERTIES FIXTURES_CLEANUP wine LABELS core)
   set(emulator_fixture FIXTURES_REQUIRED wine)
+  # The long form, left out of the preset's suite: many short starts of one test program with and
+  # without randomisation, counted (ctest --test-dir build-windows -L long).
+  add_test(NAME wine_start_loop
+    COMMAND ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/wine_start_loop.py $<TARGET_FILE:core_tests>
+            --gtest_filter=ColourTableTest.*)
+  set_tests_properties(wine_start_loop PROPERTIES LABELS long TIMEOUT 7200 ${emulator_fixture}
+    ENVIRONMENT "${emulator_env};AFFINE_WINE_LAUNCHER=${launcher}")
 endif()
 if(NOT AFFINE_GUI)
   return()

@@ -7,10 +7,14 @@
 # does not exist yet (a WINEPREFIX of the user's that no build has used): its folder is made, and
 # wineboot fills it.
 #
+# The server starts as the emulator's programs do (AFFINE_WINE_LAUNCHER, the command before Wine's:
+# without address-space randomisation).
+#
 # usage: start_wine_server.sh WINESERVER EMULATOR...   (EMULATOR: the command that runs a Windows program)
 exec </dev/null >/dev/null 2>&1
 server=$1
 shift
 "$server" --kill
 "$server" --wait
-mkdir -p "${WINEPREFIX:-$HOME/.wine}" && "$server" --persistent && "$@" wineboot
+# shellcheck disable=SC2086  # the launcher is a command line, a word an argument
+mkdir -p "${WINEPREFIX:-$HOME/.wine}" && $AFFINE_WINE_LAUNCHER "$server" --persistent && "$@" wineboot

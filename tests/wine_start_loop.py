@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Many short starts of one Windows test program under Wine, with address-space randomisation and
+without it (the suite's way), counting the starts that end at once with status 1 and no output:
+where the kernel put a randomised process's heap on the page that Wine maps at 0x7ffe0000, wine64
+exits so before it reaches the program (about 1 start in 7,500 here). Without randomisation none may;
+every other start must pass.
+
+usage: wine_start_loop.py PROGRAM [ARGUMENTS...]
+  AFFINE_EMULATOR       the suite's emulator, which starts with AFFINE_WINE_LAUNCHER
+  AFFINE_WINE_LAUNCHER  the command before Wine that turns randomisation off
+  AFFINE_WINE_STARTS    starts each way (30,000 unless told); AFFINE_WINE_PARALLEL at a time (12)
+"""
+import os
+import shlex
+import subprocess
+import sys
+from concurrent.futures import ThreadPoolExecutor
+
+
+def start(command):
+    """'passed', 'silent' (status 1, no output) or the failure's description."""
+    result = subprocess.run(command, capture_output=True, timeout=300)
+    if result.returncode == 0:
+        return "passed"
+    if result.returncode == 1 and not result.stdout and not result.stderr:
+        return "silent"
+    return f"status {result.returncode}: {(result.stdout + result.stderr).decode(errors='replace')[-300:]!r}"
+
+
+def loop(command, starts, parallel):
+    with ThreadPoolExecutor(parallel) as pool:
+        return list(pool.map(start, [command] * starts))
+
+
+def main():
+    program = sys.argv[1:]
+    emulator = shlex.split(os.environ["AFFINE_EMULATOR"])
+    launcher = shlex.split(os.environ["AFFINE_WINE_LAUNCHER"])
+    if emulator[:len(launcher)] != launcher:
+        sys.exit(f"the emulator {emulator} does not start with the launcher {launcher}")
+    starts = int(os.environ.get("AFFINE_WINE_STARTS", "30000"))
+    parallel = int(os.environ.get("AFFINE_WINE_PARALLEL", "12"))
+    ways = {"randomised": emulator[len(launcher):], "not randomised": emulator}
+    failed = False
+    for way, wine in ways.items():
+        outcomes = loop(wine + program, starts, parallel)
+        silent = outcomes.count("silent")
+        others = [o for o in outcomes if o not in ("passed", "silent")]
+        print(f"{way}: {silent} of {starts} starts ended at once with status 1 and no output, "
+              f"{len(others)} failed otherwise", flush=True)
+        for outcome in others[:5]:
+            print("  ", outcome)
+        failed |= bool(others) or (way == "not randomised" and silent > 0)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
