@@ -3,15 +3,18 @@
 the window's client size, and each component named as in the layout at its place and size, with
 its caption (a label's text, in the Japanese face where the layout gives the window's Japanese
 font, wrapped where the layout wraps it), a view's pixel size and screen-reader name and
-description, a track bar's place. The templates hold everything else, and a marker where the
+description, a track bar's place; and the page's title, the program's name in the page's language
+from its catalogue entry (METAINFO). The templates hold everything else, and a marker where each
 generated part goes.
 
-usage: make_web_layout.py FORM1_UI INDEX_TEMPLATE STYLE_TEMPLATE INDEX_OUT STYLE_OUT"""
+usage: make_web_layout.py FORM1_UI METAINFO INDEX_TEMPLATE STYLE_TEMPLATE INDEX_OUT STYLE_OUT"""
 import html
+import re
 import sys
 import xml.etree.ElementTree as ElementTree
 
 HTML_MARKER = "<!-- the components, from the window's layout -->"
+TITLE_MARKER = "<!-- the program's name, from its catalogue entry -->"
 STYLE_MARKER = "/* the components' places, from the window's layout */"
 JAPANESE_FONT = "ＭＳ ゴシック"  # the layout's Japanese face; the page's is IPA Gothic
 
@@ -53,13 +56,23 @@ def components(form):
         yield name, kind, markup, rectangle(widget)
 
 
-def main(ui, index_template, style_template, index_out, style_out):
+def program_name(metainfo, language):
+    """The catalogue entry's name of the program in a language (its untranslated one for English)."""
+    component = ElementTree.parse(metainfo).getroot()
+    key = "{http://www.w3.org/XML/1998/namespace}lang"
+    names = {name.get(key, "en"): name.text for name in component.findall("name")}
+    return names[language]
+
+
+def main(ui, metainfo, index_template, style_template, index_out, style_out):
     form = ElementTree.parse(ui).getroot().find("widget")
     shown = list(components(form))
     page = open(index_template, encoding="utf-8").read()
     style = open(style_template, encoding="utf-8").read()
-    if HTML_MARKER not in page or STYLE_MARKER not in style:
+    if HTML_MARKER not in page or TITLE_MARKER not in page or STYLE_MARKER not in style:
         sys.exit("make_web_layout.py: a template lacks its marker")
+    language = re.search(r'<html lang="([^"]+)"', page).group(1)
+    page = page.replace(TITLE_MARKER, html.escape(program_name(metainfo, language)))
     page = page.replace(HTML_MARKER, "\n  ".join(markup for _, _, markup, _ in shown))
     _, _, width, height = rectangle(form)
     places = [f"#{form.get('name')} {{ width: {width}px; height: {height}px; }}"]
@@ -73,4 +86,4 @@ def main(ui, index_template, style_template, index_out, style_out):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:6])
+    main(*sys.argv[1:7])

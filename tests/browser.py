@@ -10,15 +10,33 @@ from selenium.webdriver.chrome.service import Service
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """The folder's files, and pages of the test's own (name: HTML) beside them."""
+
+    def __init__(self, *args, pages=None, **kwargs):
+        self.pages = pages or {}
+        super().__init__(*args, **kwargs)
+
+    def do_GET(self):
+        page = self.pages.get(self.path.lstrip("/"))
+        if page is None:
+            return super().do_GET()
+        body = page.encode()
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
     def log_message(self, *args):
         pass
 
 
 class Served:
-    """FOLDER served from 127.0.0.1 until close(); url(NAME) is a file's address there."""
+    """FOLDER served from 127.0.0.1 until close(), with pages of the test's own (name: HTML) beside
+    its files; url(NAME) is a file's address there."""
 
-    def __init__(self, folder):
-        handler = functools.partial(QuietHandler, directory=folder)
+    def __init__(self, folder, pages=None):
+        handler = functools.partial(QuietHandler, directory=folder, pages=pages)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 

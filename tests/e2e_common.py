@@ -221,6 +221,10 @@ VIEW_PLACES = ([(VIEW[0] + x, VIEW[1] + y) for y in range(_RECTANGLES["PaintBox2
                   for x in range(_RECTANGLES["PaintBox1"][2])])
 
 
+# The page's title: the program's name in the page's language (Japanese), not the window's caption.
+PAGE_TITLE = "アフィン変換デモ"
+
+
 def shown_value(bar, position):
     """A track bar's position as the window shows it: its value, and the text of its value label
     (the scale in tenths, with two decimals and a point)."""

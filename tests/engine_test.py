@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The page in another engine than Chromium's (Firefox ESR, WebKitGTK; Chromium too, through the same
 driver), as a visitor uses it: the seven states of the cross-build comparison reached by real key
-presses, both views each time pixel for pixel the Linux program's; Tab and Shift+Tab wrapping round
-the four track bars; a click beside a thumb, a drag of a thumb and the wheel, each checked against
+presses, both views each time pixel for pixel the Linux program's; Tab and Shift+Tab through the
+four track bars in the page's order and out of the page at either end; a click beside a thumb, a drag of a thumb and the wheel, each checked against
 the values computed here; the error box of a fault in a handler; the decimal separator of a named
 language; axe-core's every rule on the page as it opens and after a key walk; the positions in the
 page's address.
@@ -17,7 +17,8 @@ import sys
 import time
 
 from browser import Served
-from e2e_common import SPAN, START, VIEW_PLACES, Picture, Screenshot, poll, thumb_centre, verdict, view_errors
+from e2e_common import (PAGE_TITLE, SPAN, START, VIEW_PLACES, Picture, Screenshot, poll, thumb_centre, verdict,
+                        view_errors)
 from engines import engine
 
 VIEWPORT = (640, 560)  # CSS pixels: the window's client area and a margin
@@ -94,8 +95,8 @@ def check_views(visit):
     with open(os.path.join(OPTIONS.native_states, "states.json")) as f:
         states = json.load(f)["states"]
     errors = visit.open()
-    if visit.browser.title() != "Form1":
-        errors.append(f"title {visit.browser.title()!r}, expected 'Form1'")
+    if visit.browser.title() != PAGE_TITLE:
+        errors.append(f"title {visit.browser.title()!r}, expected {PAGE_TITLE!r}")
     if visit.focused() != "TrackBar1":
         errors.append(f"the focus is on {visit.focused()!r} at the start, expected TrackBar1")
     for name, keys, params in states:
@@ -110,15 +111,39 @@ def check_views(visit):
     return errors
 
 
+# A larger page with the demonstration inside it, a button before and after: where the keyboard
+# goes once it leaves the demonstration (a browser's own window may wrap round instead).
+EMBEDDING = """<!DOCTYPE html><html lang="en"><title>Embedding</title><link rel="icon" href="icon.svg">
+<button id="Before">Before</button>
+<iframe id="Demonstration" src="index.html" width="620" height="520" title="The demonstration"></iframe>
+<button id="After">After</button>"""
+
+
 def check_keys(visit):
-    """Shift+Tab from the first bar wraps to the last, Tab from the last to the first."""
-    errors = visit.open()
-    for keys, expected in ((["shift+Tab"], "TrackBar4"), (["Tab"], "TrackBar1"), (["Tab"] * 3, "TrackBar4"),
-                           (["Tab"], "TrackBar1"), (["Tab", "shift+Tab"], "TrackBar1")):
+    """Tab and Shift+Tab go through the bars in the page's order and on out of the demonstration at
+    either end, as on any web page (the window wraps round; a page that did would hold the keyboard
+    in), here to the buttons of a page that embeds it."""
+    errors = []
+    frame = "document.getElementById('Demonstration').contentWindow"
+    focused = (f"document.activeElement.id === 'Demonstration' ? {frame}.document.activeElement.id"
+               " : document.activeElement.id")
+    for keys, expected in ((["Tab"], "TrackBar2"), (["Tab"] * 3, "TrackBar4"), (["Tab"] * 4, "After"),
+                           (["shift+Tab"], "Before"), (["Tab"] * 3 + ["shift+Tab"], "TrackBar3")):
+        visit.browser.open(visit.url.replace("index.html", "embedding.html"))
+        # Into the demonstration as a visitor comes to it: Tab from the button before it.
+        poll(lambda: visit.browser.script(f"!!({frame}.document.body && {frame}.document.body.dataset.firstFrame)"),
+             bool, 30, 0.05)
+        visit.browser.script("(document.getElementById('Before').focus(), true)")
+        visit.browser.keys(["Tab"])
+        found = poll(lambda: visit.browser.script(focused), lambda f: f == "TrackBar1", 2)
+        if found != "TrackBar1":
+            errors.append(f"Tab from the button before the demonstration went to {found!r}, expected TrackBar1")
+            continue
         visit.browser.keys(keys)
-        found = poll(visit.focused, lambda f: f == expected, 2)
+        found = poll(lambda: visit.browser.script(focused), lambda f: f == expected, 2)
         if found != expected:
-            errors.append(f"after {keys} the focus is on {found}, expected {expected}")
+            errors.append(f"after {keys} from TrackBar1 the focus is on {found!r}, expected {expected}")
+    errors += visit.open()
     visit.browser.keys(["Tab", "Tab", "Prior"])  # the keys go to the bar that has the focus
     x0, y0, degrees, tenths = START
     return errors + visit.expect("keys-to-the-focused-bar", (x0, y0, degrees + 10, tenths))
@@ -244,7 +269,7 @@ def main():
     PIC = Picture(OPTIONS.picture)
     os.makedirs(OPTIONS.out, exist_ok=True)
     name = f"{OPTIONS.mode} in {OPTIONS.engine} ({OPTIONS.origin}{', ' + OPTIONS.language if OPTIONS.language else ''})"
-    server = None if OPTIONS.origin == "file" else Served(OPTIONS.site)
+    server = None if OPTIONS.origin == "file" else Served(OPTIONS.site, {"embedding.html": EMBEDDING})
     url = "file://" + os.path.abspath(os.path.join(OPTIONS.site, "index.html")) if server is None else server.url()
     browser = None
     try:

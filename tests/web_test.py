@@ -22,8 +22,12 @@ no-module:     the site without its module (affine_page.js): the message, not a 
 layout:        every component of the window's layout (window/Form1.ui, read here) where the
                engine lays it out on the page: the same place and size, and the client area's.
 quirks:        what WebKit does that Chromium does not, made to happen in Chromium: a browser
-               language that is no tag Intl knows ("C", under a C locale) reads numbers with ".",
-               and a Shift+Tab whose key is "Unidentified" (its code "Tab") still goes back.
+               language that is no tag Intl knows ("C", under a C locale) reads numbers with ".".
+contrast:      a contrast theme (forced colours, as Chromium emulates Windows' own): every bar's
+               channel, ticks and thumb visible in the system's colours, the focused bar marked in
+               the highlight colour and unlike an unfocused one, the views' pixels as without it.
+print:         the page printed as Chromium prints it by default (no backgrounds), read back from
+               its PDF (pdftoppm): every bar's tick marks there, and no focus mark.
 soak:          random key presses, clicks, held buttons, drags, wheel notches, finger taps and
                drags on all four track bars for --seconds (from --seed, printed, so that a run can
                be replayed); then no error box, no uncaught error, no unhandled rejection, no
@@ -32,6 +36,7 @@ soak:          random key presses, clicks, held buttons, drags, wheel notches, f
                JS heap, collected before each sample, within HEAP_GROWTH of its size at the start.
 """
 import argparse
+import base64
 import json
 import os
 import random
@@ -48,8 +53,8 @@ from selenium.webdriver.common.keys import Keys
 
 from browser import Served, chromium
 from engines import selenium_pointer
-from e2e_common import (BAR_LEFT, BAR_WIDTH, PREVIEW, SPAN, START, THUMB, TRACK_BARS, VIEW, VIEW_PLACES, WINDOW_SIZE,
-                        Picture, Screenshot, poll, shown_value, thumb_centre, verdict, view_errors)
+from e2e_common import (BAR_LEFT, BAR_WIDTH, PAGE_TITLE, PREVIEW, SPAN, START, THUMB, TRACK_BARS, VIEW, VIEW_PLACES,
+                        WINDOW_SIZE, Picture, Screenshot, poll, shown_value, thumb_centre, verdict, view_errors)
 
 KEYS = {"Prior": Keys.PAGE_UP, "Next": Keys.PAGE_DOWN, "Right": Keys.ARROW_RIGHT, "Left": Keys.ARROW_LEFT,
         "Up": Keys.ARROW_UP, "Down": Keys.ARROW_DOWN, "Home": Keys.HOME, "End": Keys.END, "Tab": Keys.TAB}
@@ -59,7 +64,7 @@ VIEWPORT = (640, 560)  # CSS pixels: the window's client area and a margin
 
 def parse_arguments():
     parser = argparse.ArgumentParser(description="The page in headless Chromium.")
-    parser.add_argument("mode", choices=["views", "pointer", "accessibility", "locale", "fault", "no-wasm",
+    parser.add_argument("mode", choices=["views", "pointer", "accessibility", "locale", "fault", "no-wasm", "contrast", "print",
                                          "no-module", "layout", "quirks", "soak", "screens", "no-simd"])
     parser.add_argument("--site", required=True)
     parser.add_argument("--picture", required=True)
@@ -171,8 +176,8 @@ def check_views(driver, url, dpr):
     with open(os.path.join(OPTIONS.native_states, "states.json")) as f:
         states = json.load(f)["states"]
     errors = open_page(driver, url)
-    if driver.title != "Form1":
-        errors.append(f"title {driver.title!r}, expected 'Form1'")
+    if driver.title != PAGE_TITLE:
+        errors.append(f"title {driver.title!r}, expected {PAGE_TITLE!r}")
     icon = driver.execute_script("const l = document.querySelector('link[rel=icon]'); return l && l.href")
     if not icon or not icon.endswith("icon.svg"):
         errors.append(f"icon {icon}")
@@ -528,13 +533,7 @@ def check_quirks(driver, url):
     if not evaluate(driver, "document.body.dataset.firstFrame"):
         return errors + ["with the language 'C' the page shows: "
                          + str(evaluate(driver, "document.getElementById('Message').textContent"))]
-    # WebKit's Shift+Tab: the key unnamed, the code and the key code the Tab key's.
-    for kind in ("rawKeyDown", "keyUp"):
-        driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": kind, "key": "Unidentified", "code": "Tab",
-                                                         "windowsVirtualKeyCode": 9, "modifiers": SHIFT})
-    focused = evaluate(driver, "document.activeElement.id")
-    if focused != "TrackBar4":
-        errors.append(f"a Shift+Tab with its key unnamed left the focus on {focused}, expected TrackBar4")
+    press(driver, ["Tab", "Tab", "Tab"])
     Input(driver).key("Right")
     text = evaluate(driver, "document.getElementById('Label12').textContent")
     if text != "1.10":
@@ -834,6 +833,104 @@ def check_soak(driver, url):
     return errors
 
 
+# Each bar's parts as laid out: the bar, its channel, its ticks and its thumb, in CSS pixels.
+BAR_PARTS = """return [1, 2, 3, 4].map(i => {
+    const bar = document.getElementById('TrackBar' + i), box = e => e.getBoundingClientRect();
+    const rect = e => { const r = box(e); return [r.left, r.top, r.width, r.height]; };
+    return {bar: rect(bar), channel: rect(bar.querySelector('.channel')), thumb: rect(bar.querySelector('.thumb')),
+            ticks: [...bar.querySelectorAll('.tick')].map(rect)};
+})"""
+
+
+def system_colour(driver, name, over=(255, 255, 255)):
+    """A CSS system colour as the page resolves it, as the RGB triple it shows over a colour (Chromium
+    gives its emulated highlight some transparency)."""
+    text = driver.execute_script(
+        "const e = document.createElement('div'); e.style.color = arguments[0]; document.body.appendChild(e);"
+        " const c = getComputedStyle(e).color; e.remove(); return c;", name)
+    *rgb, alpha = [float(v) for v in re.findall(r"[\d.]+", text)] + ([1.0] if text.startswith("rgb(") else [])
+    return tuple(round(alpha * c + (1 - alpha) * b) for c, b in zip(rgb, over))
+
+
+def near(colour, colours, within=2):
+    """Whether any of colours is colour give or take rounding."""
+    return any(all(abs(a - b) <= within for a, b in zip(colour, c)) for c in colours)
+
+
+def tick_errors(shot, bars, where, background):
+    """Each tick mark's middle pixel unlike the background there."""
+    errors = []
+    for i, parts in enumerate(bars, 1):
+        hidden = [t for t in parts["ticks"]
+                  if shot.pixel(int(t[0] + t[2] / 2), int(t[1] + t[3] / 2)) == background]
+        if hidden or not parts["ticks"]:
+            errors.append(f"{where}: {len(hidden)} of TrackBar{i}'s {len(parts['ticks'])} tick marks not shown")
+    return errors
+
+
+def region(shot, rect):
+    left, top, width, height = (int(round(v)) for v in rect)
+    return [shot.pixel(x, y) for y in range(top, top + height) for x in range(left, left + width)]
+
+
+def check_contrast(driver, url):
+    """The page in forced colours: the bars in the system's colours, the focus in the highlight colour."""
+    errors = open_page(driver, url)
+    plain = screenshot(driver, "plain")
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "forced-colors", "value": "active"}]})
+    if not driver.execute_script("return matchMedia('(forced-colors: active)').matches"):
+        return errors + ["the browser did not take forced colours"]
+    canvas = system_colour(driver, "Canvas")
+    text, highlight = (system_colour(driver, name, canvas) for name in ("CanvasText", "Highlight"))
+    bars = driver.execute_script(BAR_PARTS)
+    focused = screenshot(driver, "forced-colours")
+    errors += tick_errors(focused, bars, "forced colours", canvas)
+    for i, parts in enumerate(bars, 1):
+        x, y, w, h = parts["thumb"]
+        edge = focused.pixel(int(x), int(y + h / 2))  # the thumb's left border
+        if edge == canvas:
+            errors.append(f"TrackBar{i}'s thumb has no edge: {edge}")
+        x, y, w, h = parts["channel"]
+        if focused.pixel(int(x + w / 2), int(y)) != text:
+            errors.append(f"TrackBar{i}'s channel is not edged in the text colour")
+    # TrackBar1 has the focus as the page opens; then TrackBar2 (one Tab on).
+    first = [v + d for v, d in zip(bars[0]["bar"], (-4, -4, 8, 8))]
+    if not near(highlight, set(region(focused, first))):
+        errors.append(f"the focused TrackBar1 shows no highlight colour {highlight}")
+    press(driver, ["Tab"])
+    moved = screenshot(driver, "forced-colours-focus-moved")
+    if region(moved, first) == region(focused, first):
+        errors.append("TrackBar1 looks the same focused and unfocused")
+    if near(highlight, set(region(moved, first))):
+        errors.append("TrackBar1 still shows the highlight colour once the focus has left it")
+    changed = [p for p in VIEW_PLACES if focused.pixel(*p) != plain.pixel(*p)]
+    if changed:
+        errors.append(f"{len(changed)} pixels of the views changed in forced colours, the first at {changed[0]}")
+    return errors
+
+
+def check_print(driver, url):
+    """The page printed with Chromium's defaults (no background graphics), at 96 dots an inch."""
+    errors = open_page(driver, url)
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"media": "print"})
+    bars = driver.execute_script(BAR_PARTS)
+    width, height = WINDOW_SIZE
+    pdf = driver.execute_cdp_cmd("Page.printToPDF", {
+        "printBackground": False, "paperWidth": (width + 40) / 96, "paperHeight": (height + 40) / 96,
+        "marginTop": 0, "marginBottom": 0, "marginLeft": 0, "marginRight": 0, "pageRanges": "1"})
+    path = os.path.join(OPTIONS.out, "printed.pdf")
+    with open(path, "wb") as out:
+        out.write(base64.b64decode(pdf["data"]))
+    subprocess.run(["pdftoppm", "-r", "96", "-png", "-singlefile", path, path[:-4]], check=True, timeout=60)
+    printed = Screenshot(path[:-4] + ".png")
+    errors += tick_errors(printed, bars, "printed", (255, 255, 255))
+    blue = (0x3a, 0x7b, 0xd5)
+    for i, parts in enumerate(bars, 1):
+        if blue in region(printed, parts["thumb"]):
+            errors.append(f"TrackBar{i}'s thumb is printed with the focus mark")
+    return errors
+
+
 SHIPPED = None  # the site that ships, where a test serves another
 
 
@@ -863,6 +960,8 @@ def main():
                      "quirks": lambda: check_quirks(driver, site.url),
                      "screens": lambda: check_screens(driver, site.url),
                      "no-simd": lambda: check_no_simd(driver, site.url),
+                     "contrast": lambda: check_contrast(driver, site.url),
+                     "print": lambda: check_print(driver, site.url),
                      "soak": lambda: check_soak(driver, site.url)}[OPTIONS.mode]
             errors = check()
             if OPTIONS.mode != "fault":

@@ -57,12 +57,6 @@
     }
   }
 
-  // The Tab key, also where the browser names it by its code alone (WebKit gives Shift+Tab the key
-  // "Unidentified").
-  function isTab(event) {
-    return event.key === "Tab" || event.code === "Tab" || event.keyCode === 9;
-  }
-
   function coreString(text) {
     const size = core.lengthBytesUTF8(text) + 1;
     const at = core._malloc(size);
@@ -118,7 +112,7 @@
       this.pageStep = role.pageStep;
       const heading = role.heading;
       const e = this.element;
-      e.tabIndex = index === 0 ? 0 : -1;
+      e.tabIndex = 0;  // Tab and Shift+Tab go through the bars in the page's order and on out of it
       e.setAttribute("role", "slider");
       e.setAttribute("aria-orientation", "horizontal");
       e.setAttribute("aria-labelledby", (heading ? heading + " " : "") + role.marker);
@@ -188,8 +182,6 @@
         this.setValue(this.minimum);
       else if (event.key === "End")
         this.setValue(this.maximum);
-      else if (isTab(event) && !event.altKey && !event.ctrlKey && !event.metaKey)
-        bars[(this.index + (event.shiftKey ? bars.length - 1 : 1)) % bars.length].element.focus();
       else
         return;
       event.preventDefault();
