@@ -362,12 +362,17 @@ def check_layout(driver, url):
 
 
 WINDOW, VIEW_ORIGIN, PREVIEW_ORIGIN = WINDOW_SIZE, VIEW, PREVIEW
-# The screens to hold: width and height in CSS pixels, device pixels a CSS pixel, and whether it is
-# a touch screen (a phone upright, a small one, one held sideways, one at a fractional ratio, a
-# tablet, the desktop's window). The fractional one has whole device pixels across and down: the
-# screenshot is then the device's pixels, not a resampling of them.
-SCREENS = [(390, 844, 3, True), (360, 640, 2, True), (844, 390, 3, True), (416, 912, 2.625, True),
-           (768, 1024, 2, True), (800, 600, 1, False), (800, 600, 2, False)]
+# The screens to hold: width and height in CSS pixels, device pixels a CSS pixel, whether it is a
+# touch screen, and whether everything fits on it at once (a phone upright, a small one, one held
+# sideways, one at a fractional ratio, a tablet, the desktop's window; 200 % of 1280 x 1024), or
+# only in one column that scrolls down (the smallest phones upright and sideways, one narrower
+# still, 300 % and 400 % of 1280 x 1024). The fractional one has whole device pixels across and
+# down: the screenshot is then the device's pixels, not a resampling of them.
+SCREENS = [(390, 844, 3, True, True), (360, 640, 2, True, True), (844, 390, 3, True, True),
+           (416, 912, 2.625, True, True), (768, 1024, 2, True, True), (800, 600, 1, False, True),
+           (800, 600, 2, False, True), (640, 512, 2, False, True),
+           (320, 568, 2, True, False), (568, 320, 2, True, False), (280, 600, 2, True, False),
+           (427, 341, 3, False, False), (320, 256, 4, False, False)]
 FINGER = 44  # the band a finger meets each bar over, CSS pixels tall
 
 COMPONENTS = """(() => [...document.querySelectorAll('#Form1 > [id]')].map(e => {
@@ -379,22 +384,51 @@ COMPONENTS = """(() => [...document.querySelectorAll('#Form1 > [id]')].map(e => 
   }))()"""
 
 
-def screen_errors(driver, size, home):
-    """Every component inside the screen, of its size and the topmost element at its centre; text
-    of 12 pixels at least; the bars and thumbs their desktop size at least; the page unpanned and
-    unzoomed. Where the screen holds the window, every component where the window has it."""
+def column_errors(driver, dpr):
+    """A page in one column: no part wider than the screen, nothing to scroll sideways; each
+    component, once scrolled to, wholly on the screen and the topmost element at its centre; the
+    view as large as the screen allows (one device pixel more a picture pixel would not fit)."""
+    errors = []
+    width, height, scroll_width = evaluate(driver, "[document.documentElement.clientWidth,"
+                                                   " document.documentElement.clientHeight, document.documentElement.scrollWidth]")
+    if scroll_width > width:
+        errors.append(f"the page is {scroll_width} px wide on a screen {width} px wide: it scrolls sideways")
+    for name in [c["id"] for c in evaluate(driver, COMPONENTS)]:
+        evaluate(driver, f"document.getElementById('{name}').scrollIntoView({{block: 'nearest', inline: 'nearest'}})")
+        c = next(c for c in evaluate(driver, COMPONENTS) if c["id"] == name)
+        left, top, w, h = c["rect"]
+        if w <= 0 or h <= 0 or left < 0 or top < 0 or left + w > width or top + h > height:
+            errors.append(f"{name} at {[round(v, 1) for v in c['rect']]} is not whole on the {width} x {height} screen"
+                          " once scrolled to")
+        elif not c["topmost"]:
+            errors.append(f"{name} is covered at its centre")
+    view = next(c for c in evaluate(driver, COMPONENTS) if c["id"] == "PaintBox2")["rect"]
+    block = round(view[2] * dpr / 360)
+    if (block + 1) * 360 / dpr <= width - 8 and (block + 1) * 480 / dpr <= height - 8:
+        errors.append(f"the view has {block} device pixels a picture pixel, where {block + 1} would fit")
+    evaluate(driver, "scrollTo(0, 0)")
+    return errors
+
+
+def screen_errors(driver, size, home, at_once=True, dpr=1):
+    """Every component inside the screen (or, where the parts only fit in one column, each once
+    scrolled to), of its size and the topmost element at its centre; text of 12 pixels at least;
+    the bars and thumbs their desktop size at least; the page unpanned and unzoomed. Where the
+    screen holds the window, every component where the window has it."""
     width, height = size
     errors = []
     scroll = evaluate(driver, "[scrollX, scrollY, visualViewport.scale]")
     if scroll != [0, 0, 1]:
         errors.append(f"the page is panned or zoomed: scroll {scroll[:2]}, scale {scroll[2]}")
+    if not at_once:
+        errors += column_errors(driver, dpr)
     fits = width >= WINDOW[0] and height >= WINDOW[1]
     for c in evaluate(driver, COMPONENTS):
         left, top, w, h = c["rect"]
         where = f"{c['id']} at {[round(v, 1) for v in c['rect']]}"
-        if w <= 0 or h <= 0 or left < 0 or top < 0 or left + w > width or top + h > height:
+        if at_once and (w <= 0 or h <= 0 or left < 0 or top < 0 or left + w > width or top + h > height):
             errors.append(f"{where} is not wholly on the {width} x {height} screen")
-        if not c["topmost"]:
+        if at_once and not c["topmost"]:
             errors.append(f"{where} is covered at its centre")
         if c["font"] < 12:
             errors.append(f"{where} has text of {c['font']} px")
@@ -424,12 +458,14 @@ def fractional_crisp_errors(shot, view, native, origin, box, picture_size):
     return [f"{view}: {bad} device pixels of no picture pixel's colour, the first {first}"] if bad else []
 
 
-def crisp_errors(shot, dpr, native, driver):
+def crisp_errors(shot, dpr, native, driver, views=("PaintBox2", "PaintBox1")):
     """Each view's picture pixels as whole blocks of device pixels of one colour, the native
     program's colours (the start state), where the ratio is whole; at a fractional one each device
     pixel the colour of a picture pixel it covers. Read from the screenshot, not from sizes."""
     errors = []
     for view, (vx, vy) in (("PaintBox2", VIEW_ORIGIN), ("PaintBox1", PREVIEW_ORIGIN)):
+        if view not in views:
+            continue
         left, top, w = evaluate(driver, f"(() => {{ const r = document.getElementById('{view}')"
                                            ".getBoundingClientRect(); return [r.left, r.top, r.width]; })()")
         picture_width = 360 if view == "PaintBox2" else 64
@@ -461,8 +497,8 @@ def finger_errors(driver):
     """A finger 22 pixels above or below a bar's centre still meets that bar."""
     errors = []
     for bar in range(1, 5):
-        found = evaluate(driver, f"""(() => {{ const e = document.getElementById('TrackBar{bar}'),
-            r = e.getBoundingClientRect(), x = r.left + r.width / 2, y = r.top + r.height / 2;
+        found = evaluate(driver, f"""(() => {{ const e = document.getElementById('TrackBar{bar}');
+            e.scrollIntoView({{block: 'center'}}); const r = e.getBoundingClientRect(), x = r.left + r.width / 2, y = r.top + r.height / 2;
             return [{-(FINGER // 2) + 1}, {FINGER // 2 - 1}].map(d => {{
               const hit = document.elementFromPoint(x, y + d); return hit ? (hit.closest('[id]') || hit).id : null; }}); }})()""")
         if found != [f"TrackBar{bar}"] * 2:
@@ -488,7 +524,7 @@ def check_screens(driver, url):
     errors = []
     home = {name: rect for name, rect in window_layout()[1].items()}
     native = Screenshot(os.path.join(OPTIONS.native_states, "1-start.png"))
-    for width, height, dpr, touch_screen in SCREENS:
+    for width, height, dpr, touch_screen, at_once in SCREENS:
         name = f"{width}x{height}-dpr{dpr}"
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": width, "height": height,
                                "deviceScaleFactor": dpr, "mobile": touch_screen})
@@ -496,17 +532,24 @@ def check_screens(driver, url):
         found = open_page(driver, url)
         if evaluate(driver, "document.activeElement.id") != "TrackBar1":
             found.append("the first track bar does not have the focus")
-        found += screen_errors(driver, (width, height), home)
-        found += crisp_errors(screenshot(driver, name), dpr, native, driver)
+        found += screen_errors(driver, (width, height), home, at_once, dpr)
+        if at_once:
+            found += crisp_errors(screenshot(driver, name), dpr, native, driver)
+        else:  # each view where it is scrolled to
+            for view in ("PaintBox2", "PaintBox1"):
+                evaluate(driver, f"document.getElementById('{view}').scrollIntoView({{block: 'nearest'}})")
+                found += crisp_errors(screenshot(driver, f"{name}-{view}"), dpr, native, driver, (view,))
         if touch_screen:
             found += finger_errors(driver)
+            evaluate(driver, "document.getElementById('TrackBar3').scrollIntoView({block: 'center'})")
+            before = evaluate(driver, "[scrollX, scrollY, visualViewport.scale]")
             finger_drag(driver, 3, 40)
             degrees = poll(lambda: int(float(positions(driver)[2])), lambda d: d > 0, 5)
             if degrees != round(40 * 360 / SPAN):
                 found.append(f"a finger's drag of 40 px moved the angle to {degrees}, expected {round(40 * 360 / SPAN)}")
             scroll = evaluate(driver, "[scrollX, scrollY, visualViewport.scale]")
-            if scroll != [0, 0, 1]:
-                found.append(f"after a finger's drag the page is panned or zoomed: {scroll}")
+            if scroll != before:
+                found.append(f"a finger's drag panned or zoomed the page: {before} -> {scroll}")
         errors += [f"{name}: {e}" for e in found]
         print(f"{name}: " + ("everything shown" if not found else f"{len(found)} faults"))
     # Turned sideways, as a phone is: the same page laid out anew.
