@@ -2,8 +2,9 @@
 """Many short starts of one Windows test program under Wine, with address-space randomisation and
 without it (the suite's way), counting the starts that end at once with status 1 and no output:
 where the kernel put a randomised process's heap on the page that Wine maps at 0x7ffe0000, wine64
-exits so before it reaches the program (about 1 start in 7,500 here). Without randomisation none may;
-every other start must pass.
+exits so before it reaches the program (about 1 start in 7,500 here; now and then one also ends in
+an assertion of the loader's at exit). Without randomisation every start must pass; with it the
+counts are only reported.
 
 usage: wine_start_loop.py PROGRAM [ARGUMENTS...]
   AFFINE_EMULATOR       the suite's emulator, which starts with AFFINE_WINE_LAUNCHER
@@ -21,7 +22,7 @@ def start(command):
     """'passed', 'silent' (status 1, no output) or the failure's description."""
     result = subprocess.run(command, capture_output=True, timeout=300)
     if result.returncode == 0:
-        return "passed"
+        return "ran no test" if b"Running 0 tests" in result.stdout else "passed"
     if result.returncode == 1 and not result.stdout and not result.stderr:
         return "silent"
     return f"status {result.returncode}: {(result.stdout + result.stderr).decode(errors='replace')[-300:]!r}"
@@ -50,7 +51,7 @@ def main():
               f"{len(others)} failed otherwise", flush=True)
         for outcome in others[:5]:
             print("  ", outcome)
-        failed |= bool(others) or (way == "not randomised" and silent > 0)
+        failed |= way == "not randomised" and (silent > 0 or bool(others))
     return 1 if failed else 0
 
 

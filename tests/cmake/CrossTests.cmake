@@ -19,7 +19,7 @@ if(AFFINE_WINESERVER)
   # without randomisation, counted (ctest --test-dir build-windows -L long).
   add_test(NAME wine_start_loop
     COMMAND ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/wine_start_loop.py $<TARGET_FILE:core_tests>
-            --gtest_filter=ColourTableTest.*)
+            --gtest_filter=*ColourTableTest.*)
   set_tests_properties(wine_start_loop PROPERTIES LABELS long TIMEOUT 7200 ${emulator_fixture}
     ENVIRONMENT "${emulator_env};AFFINE_WINE_LAUNCHER=${launcher}")
 endif()
