@@ -2,7 +2,8 @@
 # Installs what is missing, builds the benchmarks optimised and runs them; each program ends with
 # its ratios. The core's (against OpenCV, and the integer arithmetic beside the x87) need no GUI;
 # the window's run headless, once unscaled and once on a screen scaled by 2. Then the page's in
-# headless Chromium, beside the same work natively (scripts/web_bench.py).
+# Chromium, Firefox and WebKit, beside the same work natively (scripts/web_bench.py), in the
+# page's build that carries its benchmark (build-web/site-with-bench; the site that ships has none).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build bench web
@@ -15,6 +16,6 @@ QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 build-bench/bench/window_bench "$@"
 cmake --preset bench -B build-bench-baseline -DAFFINE_VECTOR_CLONES=OFF -DAFFINE_GUI=OFF
 cmake --build build-bench-baseline --target core_bench
 cmake --preset web
-cmake --build --preset web --target site
-/usr/bin/python3 scripts/web_bench.py build-web/site build-bench/bench/core_bench build-bench-baseline/bench/core_bench \
+cmake --build --preset web --target site_with_bench
+/usr/bin/python3 scripts/web_bench.py build-web/site-with-bench build-bench/bench/core_bench build-bench-baseline/bench/core_bench \
   build-bench/bench/window_bench

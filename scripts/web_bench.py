@@ -3,11 +3,11 @@
 round times natively the preview (core_bench's preview/turned, dispatched to this processor's copy
 of the loop, and the same with the baseline loop alone: SSE2 on x86-64) and a whole track-bar step
 to pixels (window_bench's step/trackbar, headless), then the page's preview and step (its ?bench,
-at the state core_bench timed) in each engine, through the drivers of the tests (tests/engines.py).
+at the state core_bench timed, in the page's build that carries its benchmark) in each engine, through the drivers of the tests (tests/engines.py).
 Each ratio is the median of the rounds' ratios, with their spread; then the first frame after
 navigation in each engine and what the page loads.
 
-usage: web_bench.py SITE CORE_BENCH BASELINE_CORE_BENCH WINDOW_BENCH [ROUNDS] [ENGINES]
+usage: web_bench.py SITE_WITH_BENCH CORE_BENCH BASELINE_CORE_BENCH WINDOW_BENCH [ROUNDS] [ENGINES]
 ENGINES: comma-separated, of chromium, firefox, webkit (all three unless given)"""
 import json
 import os
@@ -97,7 +97,8 @@ def main(site, core_bench, baseline_bench, window_bench, rounds="3", engines="ch
         if chromium:
             names = ["index.html"] + chromium.script(
                 "performance.getEntriesByType('resource').map(r => r.name.split('/').pop().split('?')[0])")
-            sizes = {name: os.path.getsize(os.path.join(site, name)) for name in names}
+            # What a visitor's page loads: the benchmark's own script left out.
+            sizes = {name: os.path.getsize(os.path.join(site, name)) for name in names if name != "page_bench.js"}
             print(f"\nthe page loads {sum(sizes.values())} bytes: " + ", ".join(f"{n} {s}" for n, s in sizes.items()))
     finally:
         for browser in browsers.values():

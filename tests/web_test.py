@@ -17,6 +17,8 @@ locale:        a browser in German: the scale's label and value text with a deci
 fault:         a fault put into the change handler of the test build (--fault-site, whose module
                takes ?fault=HANDLER): the error box shows its text, the page goes on; the shipped
                site (--site) ignores the same address.
+no-bench:      the shipped site ignores ?bench (the page's benchmark is in a build of its own,
+               --bench-site, which runs it there).
 no-wasm:       a browser without WebAssembly: the message, not a blank page.
 no-module:     the site without its module (affine_page.js): the message, not a blank page.
 layout:        every component of the window's layout (window/Form1.ui, read here) where the
@@ -64,7 +66,7 @@ VIEWPORT = (640, 560)  # CSS pixels: the window's client area and a margin
 
 def parse_arguments():
     parser = argparse.ArgumentParser(description="The page in headless Chromium.")
-    parser.add_argument("mode", choices=["views", "pointer", "accessibility", "locale", "fault", "no-wasm", "contrast", "print",
+    parser.add_argument("mode", choices=["views", "pointer", "accessibility", "locale", "fault", "no-wasm", "contrast", "print", "no-bench",
                                          "no-module", "layout", "quirks", "soak", "screens", "no-simd"])
     parser.add_argument("--site", required=True)
     parser.add_argument("--picture", required=True)
@@ -73,6 +75,7 @@ def parse_arguments():
     parser.add_argument("--origin", choices=["http", "file"], default="http")
     parser.add_argument("--dpr", type=float, default=1)
     parser.add_argument("--fault-site", help="fault: the site whose module takes a fault from its address")
+    parser.add_argument("--bench-site", help="no-bench: the site with the page's benchmark")
     parser.add_argument("--seconds", type=float, default=180, help="soak: how long the events go on")
     parser.add_argument("--seed", type=int, help="soak: the events' seed (random unless given)")
     parser.add_argument("--native-program", help="soak: the Linux program, for the views where it ends")
@@ -974,6 +977,30 @@ def check_print(driver, url):
     return errors
 
 
+def check_no_bench(driver, url):
+    """?bench in the shipped site's address changes nothing: no benchmark runs, the bars stay at
+    their start; in the benchmark's own build the same address runs it (which shows that this
+    check sees a benchmark where one runs)."""
+    query = "?bench=100,200,30,20"
+    errors = open_page(driver, url)
+    start = positions(driver)
+    errors += open_page(driver, url + query)
+    time.sleep(1.5)
+    ran = evaluate(driver, "[document.body.dataset.bench || null, !!document.getElementById('Bench')]")
+    if ran != [None, False]:
+        errors.append(f"the shipped site ran the page's benchmark: {ran}")
+    if positions(driver) != start:
+        errors.append(f"?bench moved the shipped site's bars to {positions(driver)}")
+    bench = Site(OPTIONS.bench_site, "http")
+    try:
+        errors += open_page(driver, bench.url + query)
+        if not poll(lambda: evaluate(driver, "document.body.dataset.bench || null"), bool, 120, 0.2):
+            errors.append("the benchmark's build ran no benchmark either")
+    finally:
+        bench.close()
+    return errors
+
+
 SHIPPED = None  # the site that ships, where a test serves another
 
 
@@ -1005,6 +1032,7 @@ def main():
                      "no-simd": lambda: check_no_simd(driver, site.url),
                      "contrast": lambda: check_contrast(driver, site.url),
                      "print": lambda: check_print(driver, site.url),
+                     "no-bench": lambda: check_no_bench(driver, site.url),
                      "soak": lambda: check_soak(driver, site.url)}[OPTIONS.mode]
             errors = check()
             if OPTIONS.mode != "fault":

@@ -476,40 +476,11 @@
     runHandler(paintViews);
     document.getElementById("Form1").setAttribute("aria-busy", "false");
     document.body.dataset.firstFrame = String(performance.now());
-    if (query.has("bench"))
-      setTimeout(bench, 0);
+    // The benchmark's build (site-with-bench) adds its script, which gets the page once it has painted.
+    if (typeof AffinePageBench === "function")
+      setTimeout(() => AffinePageBench({core, bars, query}), 0);
   }
 
-  // ?bench: the preview alone, and a whole track-bar step to pixels on the page, each timed over
-  // many runs; the figures (microseconds, medians of rounds) land in the page for the harness.
-  function bench() {
-    const median = list => list.sort((a, b) => a - b)[list.length >> 1];
-    const time = (rounds, runs, work) => {
-      const results = [];
-      for (let r = 0; r < rounds; ++r) {
-        const start = performance.now();
-        for (let i = 0; i < runs; ++i)
-          work(i);
-        results.push((performance.now() - start) * 1000 / runs);
-      }
-      return median(results);
-    };
-    // The state the native benchmarks time, as their label gives it: ?bench=X,Y,DEGREES,TENTHS.
-    const state = (query.get("bench") || "").split(",").map(Number);
-    if (state.length === bars.length && state.every(Number.isInteger))
-      state.forEach((position, i) => bars[i].setValue(position));
-    const angle = bars[2], degrees = angle.value;
-    time(3, 400, () => core._AffinePaintPreview());  // until the browser has compiled the module fully
-    const figures = {
-      preview_us: time(15, 400, () => core._AffinePaintPreview()),
-      step_us: time(9, 60, i => angle.setValue(i % 2 ? degrees : degrees + 1)),
-    };
-    const out = document.createElement("pre");
-    out.id = "Bench";
-    out.textContent = JSON.stringify(figures);
-    document.body.appendChild(out);
-    document.body.dataset.bench = out.textContent;
-  }
 
   // The smallest module that uses WebAssembly's vectors (i8x16.splat, i8x16.popcnt): a browser that
   // validates it runs the module built with them, any other the one built without.

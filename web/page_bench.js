@@ -1,0 +1,36 @@
+// The page's benchmark, in a build of its own (site-with-bench, for scripts/web_bench.py): page.js
+// hands it the page once the first frame is painted. ?bench=X,Y,DEGREES,TENTHS (the state the
+// native benchmarks time, as their label gives it) times the preview alone and a whole track-bar
+// step to pixels, each over many runs; the figures (microseconds, medians of rounds) land in the
+// page for the harness.
+function AffinePageBench(page) {  // eslint-disable-line no-unused-vars
+  "use strict";
+  const {core, bars, query} = page;
+  if (!query.has("bench"))
+    return;
+  const median = list => list.sort((a, b) => a - b)[list.length >> 1];
+  const time = (rounds, runs, work) => {
+    const results = [];
+    for (let r = 0; r < rounds; ++r) {
+      const start = performance.now();
+      for (let i = 0; i < runs; ++i)
+        work(i);
+      results.push((performance.now() - start) * 1000 / runs);
+    }
+    return median(results);
+  };
+  const state = query.get("bench").split(",").map(Number);
+  if (state.length === bars.length && state.every(Number.isInteger))
+    state.forEach((position, i) => bars[i].setValue(position));
+  const angle = bars[2], degrees = angle.value;
+  time(3, 400, () => core._AffinePaintPreview());  // until the browser has compiled the module fully
+  const figures = {
+    preview_us: time(15, 400, () => core._AffinePaintPreview()),
+    step_us: time(9, 60, i => angle.setValue(i % 2 ? degrees : degrees + 1)),
+  };
+  const out = document.createElement("pre");
+  out.id = "Bench";
+  out.textContent = JSON.stringify(figures);
+  document.body.appendChild(out);
+  document.body.dataset.bench = out.textContent;
+}
