@@ -509,6 +509,26 @@ def finger_errors(driver):
     return errors
 
 
+def pinch_errors(driver):
+    """Two fingers spread apart from a bar's finger band move no bar, and the bars leave a pinch to
+    the browser (headless Chromium zooms no page for a pinch it is handed, so the zoom itself is
+    read from what the bars allow it)."""
+    before = positions(driver)
+    x, y = evaluate(driver, "(() => { const e = document.getElementById('TrackBar2'); e.scrollIntoView({block: 'center'});"
+                            " const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2 + 10]; })()")
+    driver.execute_cdp_cmd("Input.synthesizePinchGesture", {"x": x, "y": y, "scaleFactor": 2,
+                                                            "gestureSourceType": "touch"})
+    time.sleep(0.5)
+    errors = []
+    allowed = evaluate(driver, "[...document.querySelectorAll('.trackbar')].map(e => [getComputedStyle(e).touchAction,"
+                               " getComputedStyle(e, '::before').touchAction])")
+    if any("pinch-zoom" not in value and value not in ("auto", "manipulation") for bar in allowed for value in bar):
+        errors.append(f"the bars keep a pinch from the browser: touch-action {allowed}")
+    if positions(driver) != before:
+        errors.append(f"a pinch on TrackBar2's band moved the bars from {before} to {positions(driver)}")
+    return errors
+
+
 def finger_drag(driver, bar, dx):
     """A finger on the bar's thumb, moved dx pixels in steps, then lifted."""
     x, y = evaluate(driver, f"(() => {{ const r = document.querySelector('#TrackBar{bar} .thumb')"
@@ -553,6 +573,7 @@ def check_screens(driver, url):
             scroll = evaluate(driver, "[scrollX, scrollY, visualViewport.scale]")
             if scroll != before:
                 found.append(f"a finger's drag panned or zoomed the page: {before} -> {scroll}")
+            found += pinch_errors(driver)
         errors += [f"{name}: {e}" for e in found]
         print(f"{name}: " + ("everything shown" if not found else f"{len(found)} faults"))
     # Turned sideways, as a phone is: the same page laid out anew.

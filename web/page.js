@@ -132,11 +132,13 @@
       e.addEventListener("keydown", event => this.key(event));
       e.addEventListener("pointerdown", event => this.press(event));
       e.addEventListener("pointermove", event => this.move(event));
-      e.addEventListener("pointerup", () => this.release());
-      e.addEventListener("pointercancel", () => this.release());
-      e.addEventListener("lostpointercapture", () => this.release());
+      e.addEventListener("pointerup", event => this.release(event));
+      e.addEventListener("pointercancel", event => this.release(event, true));
+      e.addEventListener("lostpointercapture", event => this.release(event, true));
       e.addEventListener("wheel", event => this.wheel(event), {passive: false});
       this.wheelRest = 0;
+      this.pointer = null;  // the pointer that holds the bar, while one does
+      this.tap = false;     // a finger's press beside the thumb, to page when it lifts
       this.grab = null;   // where the pointer holds the thumb, while it does
       this.timer = null;  // a held button's paging
       this.show();
@@ -193,12 +195,16 @@
 
     // On the thumb a press grabs it; beside it, it pages towards the pointer, and pages on while
     // held until the thumb reaches the pointer.
+    // One pointer at a time, and one finger: where a second finger comes, the gesture is the
+    // browser's (two fingers zoom the page) and the bar lets go. A finger's tap pages when it
+    // lifts, so that a pinch that starts beside a thumb moves nothing.
     press(event) {
-      if (event.button !== 0)
+      if (event.button !== 0 || this.pointer !== null || (event.pointerType === "touch" && fingers.size > 1))
         return;
       event.preventDefault();
       this.element.focus();
       this.element.setPointerCapture(event.pointerId);
+      this.pointer = event.pointerId;
       const x = this.pointerX(event);
       const left = this.thumbLeft(this.value);
       this.lastX = x;
@@ -208,8 +214,13 @@
       }
       this.grab = null;
       this.direction = x < left ? -1 : 1;
-      this.page();
+      this.tap = event.pointerType === "touch";
+      if (!this.tap)
+        this.page();
       this.timer = setTimeout(() => {
+        if (this.tap)
+          this.page();
+        this.tap = false;
         this.timer = setInterval(() => this.page(), REPEAT_INTERVAL);
       }, REPEAT_DELAY);
     }
@@ -224,6 +235,8 @@
     }
 
     move(event) {
+      if (event.pointerId !== this.pointer)
+        return;
       if (this.grab === null) {
         if (this.timer)
           this.lastX = this.pointerX(event);
@@ -238,9 +251,26 @@
       this.timer = null;
     }
 
-    release() {
+    letGo() {
+      if (this.pointer === null)
+        return;
+      if (this.element.hasPointerCapture(this.pointer))
+        this.element.releasePointerCapture(this.pointer);
+      this.tap = false;
       this.stopPaging();
       this.grab = null;
+      this.pointer = null;
+    }
+
+    release(event, cancelled = false) {
+      if (event.pointerId !== this.pointer)
+        return;
+      if (this.tap && !cancelled)
+        this.page();
+      this.tap = false;
+      this.stopPaging();
+      this.grab = null;
+      this.pointer = null;
     }
 
     // Three positions a notch, up to the right; parts of a notch add up.
@@ -260,6 +290,18 @@
         this.setValue(this.value + steps);
     }
   }
+
+  // The fingers on the screen: with two or more the gesture is the browser's, and no bar holds one.
+  const fingers = new Set();
+  document.addEventListener("pointerdown", event => {
+    if (event.pointerType !== "touch")
+      return;
+    fingers.add(event.pointerId);
+    if (fingers.size > 1)
+      bars.forEach(bar => bar.letGo());
+  }, true);
+  for (const type of ["pointerup", "pointercancel"])
+    document.addEventListener(type, event => fingers.delete(event.pointerId), true);
 
   // A screen smaller than the window (a phone): the window's parts moved, never shrunk, so that
   // all of them show at once without panning: the caption and the source view, the parameters
