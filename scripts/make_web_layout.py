@@ -3,18 +3,21 @@
 the window's client size, and each component named as in the layout at its place and size, with
 its caption (a label's text, in the Japanese face where the layout gives the window's Japanese
 font, wrapped where the layout wraps it), a view's pixel size and screen-reader name and
-description, a track bar's place; and the page's title, the program's name in the page's language
-from its catalogue entry (METAINFO). The templates hold everything else, and a marker where each
-generated part goes.
+description, a track bar's place; the page's title, the program's name in the page's language from
+its catalogue entry (METAINFO); and the track bars' table (TRACKBARS, which the core's own code
+wrote), in the page for its script, each value label holding its bar's start text. The templates
+hold everything else, and a marker where each generated part goes.
 
-usage: make_web_layout.py FORM1_UI METAINFO INDEX_TEMPLATE STYLE_TEMPLATE INDEX_OUT STYLE_OUT"""
+usage: make_web_layout.py FORM1_UI METAINFO TRACKBARS INDEX_TEMPLATE STYLE_TEMPLATE INDEX_OUT STYLE_OUT"""
 import html
+import json
 import re
 import sys
 import xml.etree.ElementTree as ElementTree
 
 HTML_MARKER = "<!-- the components, from the window's layout -->"
 TITLE_MARKER = "<!-- the program's name, from its catalogue entry -->"
+TABLE_MARKER = "<!-- the track bars' table -->"
 STYLE_MARKER = "/* the components' places, from the window's layout */"
 JAPANESE_FONT = "ＭＳ ゴシック"  # the layout's Japanese face; the page's is IPA Gothic
 
@@ -33,8 +36,9 @@ def rectangle(widget):
     return [int(rect.findtext(key)) for key in ("x", "y", "width", "height")]
 
 
-def components(form):
-    """(name, kind, HTML, rectangle) for each shown component, in the layout's order."""
+def components(form, start_texts):
+    """(name, kind, HTML, rectangle) for each shown component, in the layout's order; a value
+    label with its bar's start text (start_texts, by label) instead of the layout's placeholder."""
     for widget in form.findall("widget"):
         name, kind = widget.get("name"), widget.get("class")
         if kind == "QLabel":
@@ -43,7 +47,8 @@ def components(form):
             wraps = prop(widget, "wordWrap") is not None and prop(widget, "wordWrap").findtext("bool") == "true"
             classes = "label" + (" japanese" if japanese else "") + (" wrap" if wraps else "")
             lang = "" if japanese else ' lang="en"'
-            markup = f'<div class="{classes}" id="{name}"{lang}>{html.escape(text(widget, "text"))}</div>'
+            caption = start_texts.get(name, text(widget, "text"))
+            markup = f'<div class="{classes}" id="{name}"{lang}>{html.escape(caption)}</div>'
         elif kind == "Affine::TPaintBox":
             _, _, width, height = rectangle(widget)
             markup = (f'<canvas id="{name}" width="{width}" height="{height}" role="img" '
@@ -64,13 +69,16 @@ def program_name(metainfo, language):
     return names[language]
 
 
-def main(ui, metainfo, index_template, style_template, index_out, style_out):
+def main(ui, metainfo, trackbars, index_template, style_template, index_out, style_out):
     form = ElementTree.parse(ui).getroot().find("widget")
-    shown = list(components(form))
+    table = json.load(open(trackbars, encoding="utf-8"))
+    shown = list(components(form, {bar["valueLabel"]: bar["startText"] for bar in table}))
     page = open(index_template, encoding="utf-8").read()
     style = open(style_template, encoding="utf-8").read()
-    if HTML_MARKER not in page or TITLE_MARKER not in page or STYLE_MARKER not in style:
+    if any(m not in page for m in (HTML_MARKER, TITLE_MARKER, TABLE_MARKER)) or STYLE_MARKER not in style:
         sys.exit("make_web_layout.py: a template lacks its marker")
+    page = page.replace(TABLE_MARKER, '<script type="application/json" id="TrackBars">'
+                        + json.dumps(table, separators=(",", ":")).replace("</", "<\\/") + "</script>")
     language = re.search(r'<html lang="([^"]+)"', page).group(1)
     page = page.replace(TITLE_MARKER, html.escape(program_name(metainfo, language)))
     page = page.replace(HTML_MARKER, "\n  ".join(markup for _, _, markup, _ in shown))
@@ -86,4 +94,4 @@ def main(ui, metainfo, index_template, style_template, index_out, style_out):
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:7])
+    main(*sys.argv[1:8])

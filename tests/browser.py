@@ -4,19 +4,22 @@ import functools
 import http.server
 import os
 import threading
+import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    """The folder's files, and pages of the test's own (name: HTML) beside them."""
+    """The folder's files, and pages of the test's own (name: HTML) beside them; some files sent
+    late (name: seconds), as over a slow network."""
 
-    def __init__(self, *args, pages=None, **kwargs):
-        self.pages = pages or {}
+    def __init__(self, *args, pages=None, delays=None, **kwargs):
+        self.pages, self.delays = pages or {}, delays or {}
         super().__init__(*args, **kwargs)
 
     def do_GET(self):
+        time.sleep(self.delays.get(self.path.lstrip("/").split("?")[0], 0))
         page = self.pages.get(self.path.lstrip("/"))
         if page is None:
             return super().do_GET()
@@ -33,10 +36,10 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 class Served:
     """FOLDER served from 127.0.0.1 until close(), with pages of the test's own (name: HTML) beside
-    its files; url(NAME) is a file's address there."""
+    its files and some files late (name: seconds); url(NAME) is a file's address there."""
 
-    def __init__(self, folder, pages=None):
-        handler = functools.partial(QuietHandler, directory=folder, pages=pages)
+    def __init__(self, folder, pages=None, delays=None):
+        handler = functools.partial(QuietHandler, directory=folder, pages=pages, delays=delays)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
@@ -48,10 +51,12 @@ class Served:
         self.server.server_close()
 
 
-def chromium(arguments=(), logs=False):
-    """Headless Chromium, with its console kept where logs is true. Its sandbox is switched off only
-    for root, as whom Chromium will not start with it."""
+def chromium(arguments=(), logs=False, page_load="normal"):
+    """Headless Chromium, with its console kept where logs is true; page_load "none" has a
+    navigation return at once, not once the page has loaded. Its sandbox is switched off only for
+    root, as whom Chromium will not start with it."""
     options = webdriver.ChromeOptions()
+    options.page_load_strategy = page_load
     options.binary_location = "/usr/bin/chromium"
     own = ["--headless=new", "--disable-gpu", "--disable-background-networking", "--disable-extensions",
            "--no-first-run", "--disable-features=Translate"]

@@ -17,6 +17,11 @@ locale:        a browser in German: the scale's label and value text with a deci
 fault:         a fault put into the change handler of the test build (--fault-site, whose module
                takes ?fault=HANDLER): the error box shows its text, the page goes on; the shipped
                site (--site) ignores the same address.
+first-paint:   the page as it first shows, with its module late (a slow network): on the desktop and
+               on a small phone, the parts already where they stay once the module has come, the bars
+               there and the value labels at their start values (never "Label9"); with its script
+               late, nothing shown before the script has arranged the parts; without JavaScript,
+               the message on the screen in place of the window.
 no-bench:      the shipped site ignores ?bench (the page's benchmark is in a build of its own,
                --bench-site, which runs it there).
 no-wasm:       a browser without WebAssembly: the message, not a blank page.
@@ -66,7 +71,7 @@ VIEWPORT = (640, 560)  # CSS pixels: the window's client area and a margin
 
 def parse_arguments():
     parser = argparse.ArgumentParser(description="The page in headless Chromium.")
-    parser.add_argument("mode", choices=["views", "pointer", "accessibility", "locale", "fault", "no-wasm", "contrast", "print", "no-bench",
+    parser.add_argument("mode", choices=["views", "pointer", "accessibility", "locale", "fault", "no-wasm", "contrast", "print", "no-bench", "first-paint",
                                          "no-module", "layout", "quirks", "soak", "screens", "no-simd"])
     parser.add_argument("--site", required=True)
     parser.add_argument("--picture", required=True)
@@ -107,8 +112,8 @@ class Site:
             self.server.close()
 
 
-def browser(dpr=1, arguments=()):
-    driver = chromium(arguments, logs=True)
+def browser(dpr=1, arguments=(), page_load="normal"):
+    driver = chromium(arguments, logs=True, page_load=page_load)
     # The page's own device metrics: a viewport that holds the client area, at the given ratio.
     driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
                            {"width": VIEWPORT[0], "height": VIEWPORT[1], "deviceScaleFactor": dpr,
@@ -304,16 +309,16 @@ def check_accessibility(driver, url):
                     "左の図で枠に囲まれた範囲の画像を、上で指定したパラメータで変換したもの"):
         if caption not in images:
             errors.append(f"no image named {caption!r} among {images}")
-    press(driver, ["shift+Tab", "Up", "Up"])
+    press(driver, ["Tab", "Tab", "Tab", "Up", "Up"])
     got = poll(sliders, lambda found: found[3][2] == "1.20", STATE_SECONDS)
     if got[3][1:] != (1.2000000476837158, "1.20", True):
-        errors.append(f"after Shift+Tab and two presses of Up: {got}, expected the scale focused at 1.20")
+        errors.append(f"after three presses of Tab and two of Up: {got}, expected the scale focused at 1.20")
     return errors
 
 
 def check_locale(driver, url):
     errors = open_page(driver, url)
-    press(driver, ["shift+Tab", "Right"])
+    press(driver, ["Tab", "Tab", "Tab", "Right"])
     text = poll(lambda: driver.find_element(By.ID, "Label12").text, lambda t: t == "1,10", STATE_SECONDS)
     value = driver.find_element(By.ID, "TrackBar4").get_attribute("aria-valuetext")
     if text != "1,10" or value != "1,10":
@@ -998,6 +1003,88 @@ def check_print(driver, url):
     return errors
 
 
+# What a visitor sees of the page: each component's rectangle and text, and the bars' thumbs.
+SEEN = """(() => [getComputedStyle(document.getElementById('Form1')).visibility,
+    [...document.querySelectorAll('#Form1 > [id]')].map(e => { const r = e.getBoundingClientRect();
+      return [e.id, [r.left, r.top, r.width, r.height], e.classList.contains('label') ? e.textContent : null,
+              e.querySelectorAll('.thumb').length]; }),
+    !!document.body.dataset.firstFrame])()"""
+
+
+def navigate(driver, url):
+    """Starts to load url and returns at once (the driver's page-load strategy is "none")."""
+    driver.get(url)
+
+
+def check_first_paint(driver):
+    errors = []
+    driver.execute_cdp_cmd("Network.enable", {})
+    driver.execute_cdp_cmd("Network.setCacheDisabled", {"cacheDisabled": True})  # each visit a first one
+    labels = {"Label9", "Label10", "Label11", "Label12"}
+    starts = dict(zip(sorted(labels, key=lambda n: int(n[5:])), [shown_value(bar, START[bar])[1] for bar in range(4)]))
+    late_module = Served(OPTIONS.site, delays={"affine_page.js": 3, "affine_page_nosimd.js": 3})
+    try:
+        for width, height, dpr, mobile in ((800, 600, 1, False), (320, 568, 2, True)):
+            name = f"{width}x{height}-dpr{dpr:g}"
+            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": width, "height": height,
+                                   "deviceScaleFactor": dpr, "mobile": mobile})
+            navigate(driver, late_module.url())
+            first = poll(lambda: evaluate(driver, SEEN), lambda seen: seen and seen[0] == "visible", 10, 0.02)
+            if not first or first[0] != "visible":
+                errors.append(f"{name}: the page never showed")
+                continue
+            screenshot(driver, f"before-the-module-{name}")
+            if first[2]:
+                errors.append(f"{name}: the module came before the first look, which checks nothing")
+            texts = {c[0]: c[2] for c in first[1] if c[0] in labels}
+            if texts != starts:
+                errors.append(f"{name}: before the module the value labels read {texts}, expected {starts}")
+            thumbs = sum(c[3] for c in first[1])
+            if thumbs != 4:
+                errors.append(f"{name}: before the module {thumbs} thumbs show, expected the four bars'")
+            last = poll(lambda: evaluate(driver, SEEN), lambda seen: seen[2], 20, 0.1)
+            moved = [f"{a[0]} {[round(v) for v in a[1]]} -> {[round(v) for v in b[1]]}"
+                     for a, b in zip(first[1], last[1]) if a[1] != b[1]]
+            if moved:
+                errors.append(f"{name}: parts moved once the module came: {moved}")
+    finally:
+        late_module.close()
+    # The script late: the page is parsed up to it and shows nothing yet, not the window's layout.
+    late_script = Served(OPTIONS.site, delays={"page.js": 2})
+    try:
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": 320, "height": 568,
+                               "deviceScaleFactor": 2, "mobile": True})
+        navigate(driver, late_script.url())
+        time.sleep(1)
+        seen = evaluate(driver, SEEN)
+        if not seen or seen[0] != "hidden":
+            errors.append(f"while the script is on its way the window's parts show: {seen and seen[0]}")
+        poll(lambda: evaluate(driver, "document.body && document.body.dataset.firstFrame"), bool, 20, 0.1)
+    finally:
+        late_script.close()
+    # Without JavaScript: the message, on the screen, and no window.
+    driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": True})
+    shipped = Served(OPTIONS.site)
+    try:
+        navigate(driver, shipped.url())
+        poll(lambda: evaluate(driver, "document.readyState"), lambda state: state == "complete", 10, 0.05)
+        # Scripts are off: the page is read through the protocol.
+        box = driver.execute_cdp_cmd("Runtime.evaluate", {"expression": "(() => { const r = document.getElementById('NoScript')"
+                                     " ? document.getElementById('NoScript').getBoundingClientRect() : null;"
+                                     " return [r && [r.left, r.top, r.width, r.height],"
+                                     " getComputedStyle(document.getElementById('Form1')).display]; })()",
+                                     "returnByValue": True})["result"].get("value")
+        screenshot(driver, "without-javascript")
+        if not box or not box[0] or box[0][1] < 0 or box[0][1] + box[0][3] > 568 or box[0][2] <= 0:
+            errors.append(f"without JavaScript the message is not on the screen: {box}")
+        if box and box[1] != "none":
+            errors.append("without JavaScript the empty window shows")
+    finally:
+        shipped.close()
+        driver.execute_cdp_cmd("Emulation.setScriptExecutionDisabled", {"value": False})
+    return errors
+
+
 def check_no_bench(driver, url):
     """?bench in the shipped site's address changes nothing: no benchmark runs, the bars stay at
     their start; in the benchmark's own build the same address runs it (which shows that this
@@ -1040,7 +1127,8 @@ def main():
         if OPTIONS.mode == "no-module":
             return verdict(name, check_message(site.url, "affine_page.js", False))
         arguments = ["--lang=de-DE", "--accept-lang=de-DE"] if OPTIONS.mode == "locale" else []
-        driver = browser(OPTIONS.dpr, arguments)
+        # The first paint is watched while the page loads: a navigation returns at once.
+        driver = browser(OPTIONS.dpr, arguments, "none" if OPTIONS.mode == "first-paint" else "normal")
         try:
             check = {"views": lambda: check_views(driver, site.url, OPTIONS.dpr),
                      "pointer": lambda: check_pointer(driver, site.url),
@@ -1054,6 +1142,7 @@ def main():
                      "contrast": lambda: check_contrast(driver, site.url),
                      "print": lambda: check_print(driver, site.url),
                      "no-bench": lambda: check_no_bench(driver, site.url),
+                     "first-paint": lambda: check_first_paint(driver),
                      "soak": lambda: check_soak(driver, site.url)}[OPTIONS.mode]
             errors = check()
             if OPTIONS.mode != "fault":

@@ -131,30 +131,6 @@ using namespace Affine;
 // the table of roles (0 for TrackBar1).
 extern "C" {
 
-// The track bars' table, read once, as JSON: an array in the order of the bars, each with its
-// components' ids (trackBar, valueLabel, marker, heading: "" if none) and its numbers (minimum,
-// maximum, start, pageStep, positionsPerUnit). The names are ids of plain letters and digits.
-EMSCRIPTEN_KEEPALIVE const char* AffineTrackBarTable()
-{
-    static const std::string Table = [] {
-        std::string Json = "[";
-        for (const TTrackBarRole& R : TrackBarRoles) {
-            const auto Text = [](const char* Name, const char* Value) {
-                return std::string("\"") + Name + "\":\"" + (Value ? Value : "") + "\"";
-            };
-            const auto Number = [](const char* Name, int Value) {
-                return std::string("\"") + Name + "\":" + std::to_string(Value);
-            };
-            Json += (Json.size() > 1 ? ",{" : "{") + Text("trackBar", R.TrackBar) + "," + Text("valueLabel", R.ValueLabel) +
-                    "," + Text("marker", R.Marker) + "," + Text("heading", R.Heading) + "," +
-                    Number("minimum", R.Minimum) + "," + Number("maximum", R.Maximum) + "," + Number("start", R.Start) +
-                    "," + Number("pageStep", R.PageStep) + "," + Number("positionsPerUnit", R.PositionsPerUnit) + "}";
-        }
-        return Json + "]";
-    }();
-    return Table.c_str();
-}
-
 EMSCRIPTEN_KEEPALIVE const char* AffineValueText(int Bar, int Position, const char* DecimalSeparator)
 {
     return Page->Text(ValueText(Role(Bar).Parameter, Position, DecimalSeparator));

@@ -154,9 +154,12 @@
       return Math.min(this.maximum, Math.max(this.minimum, value));
     }
 
+    // The thumb and the value where they are; until the module has come the label keeps the start
+    // text the page was written with.
     show() {
       this.thumb.style.left = this.thumbLeft(this.value) + "px";
-      this.label.textContent = core.UTF8ToString(core._AffineValueText(this.index, this.value, separator));
+      if (core)
+        this.label.textContent = core.UTF8ToString(core._AffineValueText(this.index, this.value, separator));
       this.element.setAttribute("aria-valuenow", String(this.value / this.perUnit));
       this.element.setAttribute("aria-valuetext", this.label.textContent);
     }
@@ -165,7 +168,7 @@
     // views show it.
     setValue(value) {
       value = Math.min(this.maximum, Math.max(this.minimum, value));
-      if (value === this.value)
+      if (value === this.value || !core)  // before the module, nothing to compute the views with
         return;
       this.value = value;
       runHandler(() => {
@@ -499,7 +502,7 @@
     core._AffineFormCreate(sourceView.width, sourceView.height, preview.width, preview.height, fault);
     core._free(fault);
     separator = coreString(decimalSeparator());
-    JSON.parse(core.UTF8ToString(core._AffineTrackBarTable())).forEach((role, i) => bars.push(new TrackBar(i, role)));
+    bars.forEach(bar => bar.show());  // the values in the visitor's language
     // Opened with positions in its address: the bars moved there before the first paint, each
     // through the change handler as a move of the bar would be.
     address.read().forEach((position, i) => {
@@ -514,7 +517,6 @@
     });
     window.addEventListener("hashchange", () =>
       address.read().forEach((position, i) => { if (position !== null) bars[i].setValue(position); }));
-    bars[0].element.focus({preventScroll: true});
     runHandler(paintViews);
     document.getElementById("Form1").setAttribute("aria-busy", "false");
     document.body.dataset.firstFrame = String(performance.now());
@@ -563,28 +565,31 @@
     document.body.appendChild(script);
   }
 
-  // This script runs at the end of the page's body, before its first paint: the parts are arranged
-  // for the screen at once (nothing moves once the module has come). The captions first show in
-  // their own face: until it is ready (decoded from the style sheet) the window's parts stay
-  // unseen, so that no caption is laid out twice before the visitor's eyes. Then the module is
-  // fetched and compiled while their first paint is waited for, and the views come after that
-  // paint, so that the captions never wait for the module.
+  // This script runs at the end of the page's body, before its first paint: the bars are made
+  // from the table the page was written with, at their start, and the parts are arranged for the
+  // screen at once (nothing moves once the module has come); until then the page keeps them
+  // unseen. The captions first show in their own face: until it is ready (decoded from the style
+  // sheet) the window's parts stay unseen, so that no caption is laid out twice before the
+  // visitor's eyes. Then the first bar takes the focus (an unseen one cannot), and the module is
+  // fetched and compiled while their first paint is waited for; the views come after that paint,
+  // so that the captions never wait for the module.
+  JSON.parse(document.getElementById("TrackBars").textContent).forEach((role, i) => bars.push(new TrackBar(i, role)));
   layout.arrange();
   window.addEventListener("resize", () => layout.arrange());
   const root = document.documentElement;
   let captionsShown;
   const captionsPainted = new Promise(resolve => { captionsShown = resolve; });
-  const painted = () => {
+  const shown = () => {
+    root.classList.remove("arranging", "fonts-pending");
+    bars[0].element.focus({preventScroll: true});
     requestAnimationFrame(() => setTimeout(captionsShown, 0));
     fetchModule();
   };
   if (document.fonts && document.fonts.status !== "loaded") {
     root.classList.add("fonts-pending");
-    document.fonts.ready.then(() => {
-      root.classList.remove("fonts-pending");
-      painted();
-    });
+    root.classList.remove("arranging");
+    document.fonts.ready.then(shown);
   } else {
-    painted();
+    shown();
   }
 })();
