@@ -531,9 +531,9 @@
   const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0,
                                      65, 0, 253, 15, 253, 98, 11]);
 
-  // The module compiles while the captions' first paint is waited for; the views come after it.
+  // The module made, then the create handler and the views' first paint.
   function start() {
-    Promise.all([AffinePage(), captionsPainted]).then(([module]) => {
+    AffinePage().then(module => {
       core = module;
       try {
         formCreate();
@@ -570,20 +570,39 @@
   // screen at once (nothing moves once the module has come); until then the page keeps them
   // unseen. The captions first show in their own face: until it is ready (decoded from the style
   // sheet) the window's parts stay unseen, so that no caption is laid out twice before the
-  // visitor's eyes. Then the first bar takes the focus (an unseen one cannot), and the module is
-  // fetched and compiled while their first paint is waited for; the views come after that paint,
-  // so that the captions never wait for the module.
+  // visitor's eyes. Then the first bar takes the focus (an unseen one cannot), and once that first
+  // paint is made the module is fetched: the views come after it, so that nothing the visitor
+  // reads waits for the module (nor, on a slow network, shares the bandwidth with it).
+  // then() once the first paint has reached the screen: where the browser reports its largest
+  // paint, once it has (a frame's end can come before the screen shows it); elsewhere a frame on.
+  function afterTheFirstPaint(then) {
+    let done = false;
+    const once = () => {
+      if (!done) {
+        done = true;
+        then();
+      }
+    };
+    const observed = window.PerformanceObserver && PerformanceObserver.supportedEntryTypes || [];
+    if (observed.includes("largest-contentful-paint")) {
+      new PerformanceObserver((list, observer) => {
+        observer.disconnect();
+        setTimeout(once, 0);
+      }).observe({type: "largest-contentful-paint", buffered: true});
+      setTimeout(once, 1000);  // a page opened out of sight reports no paint
+    } else {
+      requestAnimationFrame(() => setTimeout(once, 0));
+    }
+  }
+
   JSON.parse(document.getElementById("TrackBars").textContent).forEach((role, i) => bars.push(new TrackBar(i, role)));
   layout.arrange();
   window.addEventListener("resize", () => layout.arrange());
   const root = document.documentElement;
-  let captionsShown;
-  const captionsPainted = new Promise(resolve => { captionsShown = resolve; });
   const shown = () => {
     root.classList.remove("arranging", "fonts-pending");
     bars[0].element.focus({preventScroll: true});
-    requestAnimationFrame(() => setTimeout(captionsShown, 0));
-    fetchModule();
+    afterTheFirstPaint(fetchModule);
   };
   if (document.fonts && document.fonts.status !== "loaded") {
     root.classList.add("fonts-pending");
