@@ -22,6 +22,10 @@ first-paint:   the page as it first shows, with its module late (a slow network)
                there and the value labels at their start values (never "Label9"); with its script
                late, nothing shown before the script has arranged the parts; without JavaScript,
                the message on the screen in place of the window.
+text-spacing:  WCAG 1.4.12's text spacing applied by a user style once the page is open (line height
+               1.5, paragraphs 2 em apart, letters 0.12 em, words 0.16 em), on the desktop and on
+               phones: no caption's text cut by the window's edge or over another component or
+               caption's text, nothing to scroll sideways; and none of that without it either.
 no-bench:      the shipped site ignores ?bench (the page's benchmark is in a build of its own,
                --bench-site, which runs it there).
 no-wasm:       a browser without WebAssembly: the message, not a blank page.
@@ -71,7 +75,7 @@ VIEWPORT = (640, 560)  # CSS pixels: the window's client area and a margin
 
 def parse_arguments():
     parser = argparse.ArgumentParser(description="The page in headless Chromium.")
-    parser.add_argument("mode", choices=["views", "pointer", "accessibility", "locale", "fault", "no-wasm", "contrast", "print", "no-bench", "first-paint",
+    parser.add_argument("mode", choices=["views", "pointer", "accessibility", "locale", "fault", "no-wasm", "contrast", "print", "no-bench", "first-paint", "text-spacing",
                                          "no-module", "layout", "quirks", "soak", "screens", "no-simd"])
     parser.add_argument("--site", required=True)
     parser.add_argument("--picture", required=True)
@@ -1085,6 +1089,49 @@ def check_first_paint(driver):
     return errors
 
 
+TEXT_SPACING = ("* { line-height: 1.5 !important; letter-spacing: 0.12em !important; word-spacing: 0.16em !important; }"
+                " p { margin-bottom: 2em !important; }")
+# Where a caption's text meets what it must not: the window's edge, another component, another
+# caption's text (each line of text as the browser lays it out).
+TEXT_FAULTS = """(() => {
+  const form = document.getElementById('Form1').getBoundingClientRect();
+  const parts = [...document.querySelectorAll('#Form1 > [id]')];
+  const texts = parts.filter(e => e.classList.contains('label')).map(e => {
+    const range = document.createRange(); range.selectNodeContents(e); return [e.id, [...range.getClientRects()]]; });
+  const boxes = parts.filter(e => !e.classList.contains('label')).map(e => [e.id, e.getBoundingClientRect()]);
+  const meet = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 && b.top < a.bottom - 0.5;
+  const found = new Set();
+  for (const [id, rects] of texts)
+    for (const r of rects) {
+      if (r.left < form.left - 0.5 || r.right > form.right + 0.5 || r.top < form.top - 0.5 || r.bottom > form.bottom + 0.5)
+        found.add(id + " is cut by the window's edge");
+      for (const [other, box] of boxes)
+        if (meet(r, box)) found.add(id + ' is over ' + other);
+      for (const [other, lines] of texts)
+        if (other !== id && lines.some(o => meet(r, o))) found.add(id + ' is over ' + other);
+    }
+  if (document.documentElement.scrollWidth > document.documentElement.clientWidth)
+    found.add('the page scrolls sideways');
+  return [...found];
+})()"""
+
+
+def check_text_spacing(driver, url):
+    errors = []
+    for width, height, dpr, mobile in ((800, 600, 1, False), (390, 844, 3, True), (320, 568, 2, True)):
+        name = f"{width}x{height}-dpr{dpr:g}"
+        driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": width, "height": height,
+                               "deviceScaleFactor": dpr, "mobile": mobile})
+        errors += open_page(driver, url)
+        errors += [f"{name}, the page's own spacing: {fault}" for fault in evaluate(driver, TEXT_FAULTS)]
+        driver.execute_script("const style = document.createElement('style'); style.textContent = arguments[0];"
+                              " document.head.appendChild(style);", TEXT_SPACING)
+        faults = poll(lambda: evaluate(driver, TEXT_FAULTS), lambda found: not found, 3)
+        screenshot(driver, f"text-spacing-{name}")
+        errors += [f"{name}, with text spacing: {fault}" for fault in faults]
+    return errors
+
+
 def check_no_bench(driver, url):
     """?bench in the shipped site's address changes nothing: no benchmark runs, the bars stay at
     their start; in the benchmark's own build the same address runs it (which shows that this
@@ -1143,6 +1190,7 @@ def main():
                      "print": lambda: check_print(driver, site.url),
                      "no-bench": lambda: check_no_bench(driver, site.url),
                      "first-paint": lambda: check_first_paint(driver),
+                     "text-spacing": lambda: check_text_spacing(driver, site.url),
                      "soak": lambda: check_soak(driver, site.url)}[OPTIONS.mode]
             errors = check()
             if OPTIONS.mode != "fault":

@@ -315,13 +315,22 @@
   // smallest phones, a page zoomed far), the groups stand in one column that scrolls down and never
   // sideways, each group whole, the view as large as the screen's width and height allow.
   const MARGIN = 4, GAP = 8;
+  // The room a caption's text takes: its widest line, and its lines at the line height.
+  function textBox(label) {
+    const range = document.createRange();
+    range.selectNodeContents(label);
+    const lines = new Set([...range.getClientRects()].map(r => Math.round(r.top))).size;
+    return {width: range.getBoundingClientRect().width, height: lines * parseFloat(getComputedStyle(label).lineHeight)};
+  }
+
   const layout = {
-    home: null,  // each component's place in the window's layout, read once
+    window: null,  // each component's place in the window's layout, read once
+    home: null,    // the same, with the room the visitor's text settings need (flowed())
     groups: null,
 
     read() {
       const form = document.getElementById("Form1");
-      this.home = new Map([...form.querySelectorAll(":scope > [id]")].map(e =>
+      this.window = this.home = new Map([...form.querySelectorAll(":scope > [id]")].map(e =>
         [e, {left: e.offsetLeft, top: e.offsetTop, width: e.offsetWidth, height: e.offsetHeight}]));
       const view = document.getElementById("PaintBox2"), viewHome = this.home.get(view);
       const right = viewHome.left + viewHome.width;
@@ -338,6 +347,58 @@
         bottom = Math.max(bottom, h.top + h.height);
       });
       this.groups = {caption: left, view: [view], parameters: column.slice(0, split), result: column.slice(split)};
+    },
+
+    // The window's places, with room made where the visitor's own text settings (line height,
+    // letter and word spacing: WCAG's text spacing) make a caption larger than its box: the
+    // picture's caption wraps within the view's width where it is wider, what stands below a
+    // taller caption in its group moves down as far, and so does a group below a group that grew
+    // (keeping the window's gap). Null where every caption fits its box, as with the page's own
+    // settings.
+    flowed() {
+      const places = new Map([...this.window].map(([e, place]) => [e, {...place}]));
+      const view = this.groups.view[0], room = this.window.get(view).width;
+      let grown = false;
+      for (const [name, elements] of Object.entries(this.groups)) {
+        const labels = elements.filter(e => e.classList.contains("label"))
+          .sort((a, b) => this.window.get(a).top - this.window.get(b).top);
+        for (const e of labels) {
+          if (name === "caption" && textBox(e).width > room) {
+            e.style.width = room + "px";
+            e.style.height = "auto";
+            e.classList.add("reflowed");
+            places.get(e).width = room;
+          }
+          const from = this.window.get(e), more = textBox(e).height - places.get(e).height;
+          if (more <= 0)
+            continue;
+          grown = true;
+          places.get(e).height += more;
+          for (const o of elements)
+            if (this.window.get(o).top >= from.top + from.height)
+              places.get(o).top += more;
+        }
+      }
+      if (!grown)
+        return null;
+      const box = (elements, of) => {
+        const r = elements.map(e => of.get(e));
+        return {left: Math.min(...r.map(p => p.left)), right: Math.max(...r.map(p => p.left + p.width)),
+                top: Math.min(...r.map(p => p.top)), bottom: Math.max(...r.map(p => p.top + p.height))};
+      };
+      const groups = Object.values(this.groups).sort((a, b) => box(a, this.window).top - box(b, this.window).top);
+      for (const lower of groups) {
+        const was = box(lower, this.window);
+        let shift = 0;
+        for (const upper of groups) {
+          const over = box(upper, this.window);
+          if (upper !== lower && over.bottom <= was.top && over.left < was.right && was.left < over.right)
+            shift = Math.max(shift, box(upper, places).bottom + (was.top - over.bottom) - box(lower, places).top);
+        }
+        for (const e of lower)
+          places.get(e).top += Math.max(0, shift);
+      }
+      return places;
     },
 
     bounds(elements, scale = 1) {
@@ -404,7 +465,7 @@
 
     // The parts back where the window has them.
     reset() {
-      for (const e of this.home.keys()) {
+      for (const e of this.window.keys()) {
         e.style.left = e.style.top = e.style.width = e.style.height = "";
         e.classList.remove("reflowed");
       }
@@ -417,14 +478,21 @@
         this.read();
       const form = document.getElementById("Form1"), root = document.documentElement;
       this.reset();
+      const flowed = this.flowed();
+      this.home = flowed || this.window;
       // The screen measured with nothing on it, so that no scroll bar the window's own layout
       // would need takes its room.
       form.style.width = form.style.height = "0px";
       const width = root.clientWidth, height = root.clientHeight;
       form.style.width = form.style.height = "";
       const whole = this.bounds([...this.home.keys()]);
-      if (width >= whole.left + whole.width + MARGIN && height >= whole.top + whole.height + MARGIN)
+      if (width >= whole.left + whole.width + MARGIN && height >= whole.top + whole.height + MARGIN) {
+        if (flowed)  // the window's layout, with the room its captions need
+          this.apply({at: Object.fromEntries(Object.entries(this.groups).map(([g, es]) => [g, [this.bounds(es).left, this.bounds(es).top]])),
+                      sizes: Object.fromEntries(Object.entries(this.groups).map(([g, es]) => [g, this.bounds(es)])),
+                      right: whole.left + whole.width + MARGIN, bottom: whole.top + whole.height + MARGIN}, 1);
         return;
+      }
       const ratio = window.devicePixelRatio || 1;
       let plan = null;
       for (let pixels = Math.max(1, Math.floor(ratio)); pixels >= 1 && !plan; --pixels)
@@ -439,6 +507,7 @@
       if (root.clientWidth < width) {
         const narrower = root.clientWidth;
         this.reset();
+        this.home = this.flowed() || this.window;
         this.apply(this.column(narrower, height, ratio), ratio);
       }
     },
@@ -598,6 +667,22 @@
   JSON.parse(document.getElementById("TrackBars").textContent).forEach((role, i) => bars.push(new TrackBar(i, role)));
   layout.arrange();
   window.addEventListener("resize", () => layout.arrange());
+  // A visitor's own text settings may come once the page is open (a bookmarklet, an extension): a
+  // line of caption text, unseen, whose size follows them tells when to arrange the parts anew.
+  if (window.ResizeObserver) {
+    const probe = document.createElement("div");
+    probe.className = "label text-probe";
+    probe.setAttribute("aria-hidden", "true");
+    probe.textContent = "Ag 0.5 変換";
+    document.getElementById("Form1").appendChild(probe);
+    let size = null;
+    new ResizeObserver(() => {
+      const now = probe.offsetWidth + "x" + probe.offsetHeight;
+      if (size !== null && now !== size)
+        layout.arrange();
+      size = now;
+    }).observe(probe);
+  }
   const root = document.documentElement;
   const shown = () => {
     root.classList.remove("arranging", "fonts-pending");
