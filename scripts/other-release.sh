@@ -53,9 +53,11 @@ if [[ ! -f $root/.affine-root ]]; then
 fi
 printf '%s\n' "${sources[@]}" > "$root/etc/apt/sources.list"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
-# The certificates this machine trusts besides Debian's (a proxy's, say), which the root's npm needs.
+# The certificates this machine trusts besides Debian's (a proxy's, say), which the root's npm needs
+# too (Node reads them from the system's bundle only where told to).
 if compgen -G '/usr/local/share/ca-certificates/*' > /dev/null; then
   cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
+  NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt
 fi
 
 # This tree's files (tracked and new, not ignored) over the root's copy; its builds stay.
