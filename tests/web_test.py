@@ -32,6 +32,11 @@ no-wasm:       a browser without WebAssembly: the message, not a blank page.
 no-module:     the site without its module (affine_page.js): the message, not a blank page.
 layout:        every component of the window's layout (window/Form1.ui, read here) where the
                engine lays it out on the page: the same place and size, and the client area's.
+screens:       every screen of SCREENS in Chromium's emulation (phones, a tablet, the desktop, zoomed
+               desktops): everything at once where it fits, else one column that scrolls down only;
+               crisp views, a finger's band round each bar, a finger's drag and a pinch on a bar.
+no-simd:       with WebAssembly's vectors the page fetches its module alone, without them the module
+               built without them alone, and shows the Linux program's views either way.
 quirks:        what WebKit does that Chromium does not, made to happen in Chromium: a browser
                language that is no tag Intl knows ("C", under a C locale) reads numbers with ".".
 contrast:      a contrast theme (forced colours, as Chromium emulates Windows' own): every bar's
