@@ -137,7 +137,8 @@ TFastPlan PlanFastPath(const TRotatePoints& R, const TSinCos& SC, int Width, int
     if (!(Magnitude < 0x1p22))
         return Plan;
     Plan.Usable = true;
-    // docs/exactness.md, "Positions": 512 times the worst accumulated rounding.
+    // docs/exactness.md, "Positions": 32 times the bound on the accumulated rounding (2^-49 of
+    // Magnitude), 512 times one rounding's.
     Plan.Margin = Magnitude * 0x1p-44;
     // docs/exactness.md, "Values": slope 255 on each axis over Margin, plus the interpolation's own
     // rounding.
