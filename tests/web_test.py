@@ -49,7 +49,8 @@ soak:          random key presses, clicks, held buttons, drags, wheel notches, f
                be replayed); then no error box, no uncaught error, no unhandled rejection, no
                console error; the views where the events left them the Linux program's
                (--native-program, taken there by keys); the WebAssembly memory unchanged and the
-               JS heap, collected before each sample, within HEAP_GROWTH of its size at the start.
+               JS heap, collected before each sample, not growing by more than HEAP_GROWTH / 2 in
+               each of the last two thirds of the time (growth that goes on, not one allocation).
 """
 import argparse
 import base64
@@ -769,6 +770,7 @@ SOAK_KEYS = {"Tab": ("Tab", "Tab", 9), "Left": ("ArrowLeft", "ArrowLeft", 37), "
              "Prior": ("PageUp", "PageUp", 33), "Next": ("PageDown", "PageDown", 34), "Home": ("Home", "Home", 36),
              "End": ("End", "End", 35)}
 SHIFT = 8  # the protocol's modifier bit
+SOAK_KINDS = {"key", "click", "hold", "drag", "wheel", "tap", "finger-drag"}  # as soak_event names them
 
 
 def evaluate(driver, expression):
@@ -872,13 +874,18 @@ def check_soak(driver, url):
     typing = Input(driver)
     memory = evaluate(driver, "window.soakMemory ? soakMemory.buffer.byteLength : null")
     start = time.time()
-    events, deadline, next_sample, heap_after_warm_up = 0, start + OPTIONS.seconds, start + 30, None
-    last = []
+    events, deadline, next_sample, heaps = 0, start + OPTIONS.seconds, start + 30, []
+    last, kinds = [], set()
     while time.time() < deadline:
         last = (last + [soak_event(driver, typing, rng)])[-5:]
+        kinds.add(last[-1].split()[0])
         events += 1
-        if events == 50:
-            heap_after_warm_up = heap_bytes(driver)
+        # The heap at a third and at two thirds of the time (with every kind of event come by the
+        # first): growth that goes on shows in both of the later thirds; what the page or the engine
+        # makes once (some 66 KB on one long drag, seen here) falls into one of them only.
+        for third in (1, 2):
+            if len(heaps) == third - 1 and time.time() - start >= OPTIONS.seconds * third / 3 and kinds >= SOAK_KINDS:
+                heaps.append((events, heap_bytes(driver)))
         if time.time() > next_sample:
             print(f"soak: {events} events in {time.time() - start:.0f} s, JS heap {heap_bytes(driver) / 1024:.0f} KB")
             next_sample += 30
@@ -889,13 +896,16 @@ def check_soak(driver, url):
     time.sleep(0.5)  # a held button's last page
     heap_at_end = heap_bytes(driver)
     memory_at_end = evaluate(driver, "window.soakMemory ? soakMemory.buffer.byteLength : null")
-    print(f"soak: {events} events; JS heap {(heap_after_warm_up or 0) / 1024:.0f} KB after 50 of them, "
-          f"{heap_at_end / 1024:.0f} KB at the end; WebAssembly memory {memory} bytes, then {memory_at_end}")
+    heaps.append((events, heap_at_end))
+    print(f"soak: {events} events; JS heap " + ", ".join(f"{h / 1024:.0f} KB after {n}" for n, h in heaps)
+          + f"; WebAssembly memory {memory} bytes, then {memory_at_end}")
     if memory is None or memory_at_end != memory:
         errors.append(f"the WebAssembly memory went from {memory} to {memory_at_end} bytes")
-    if heap_after_warm_up is None or heap_at_end > heap_after_warm_up + HEAP_GROWTH:
-        errors.append(f"the JS heap grew from {heap_after_warm_up} to {heap_at_end} bytes, "
-                      f"by more than {HEAP_GROWTH // 1024} KB")
+    if len(heaps) < 3:
+        errors.append(f"the soak sampled the heap {len(heaps)} times, not 3 (every kind of event: {sorted(kinds)})")
+    elif all(later - earlier > HEAP_GROWTH / 2 for (_, earlier), (_, later) in zip(heaps, heaps[1:])):
+        errors.append(f"the JS heap kept growing: {[h for _, h in heaps]} bytes, by more than "
+                      f"{HEAP_GROWTH // 2048} KB in each of the last two thirds")
     errors += evaluate(driver, "soakErrors")
     # Where the events left the bars: the Linux program taken there by keys shows the same views.
     params = tuple(int(round(float(v) * (10 if i == 3 else 1))) for i, v in enumerate(positions(driver)))
