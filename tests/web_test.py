@@ -1022,8 +1022,10 @@ def check_print(driver, url):
     return errors
 
 
-# What a visitor sees of the page: each component's rectangle and text, and the bars' thumbs.
-SEEN = """(() => [getComputedStyle(document.getElementById('Form1')).visibility,
+# What a visitor sees of the page: whether the window shows (styled: nothing is painted before the
+# style sheet has come), each component's rectangle and text, and the bars' thumbs.
+SEEN = """(() => [getComputedStyle(document.getElementById('Form1')).position !== 'relative' ? 'unstyled'
+      : getComputedStyle(document.getElementById('Form1')).visibility,
     [...document.querySelectorAll('#Form1 > [id]')].map(e => { const r = e.getBoundingClientRect();
       return [e.id, [r.left, r.top, r.width, r.height], e.classList.contains('label') ? e.textContent : null,
               e.querySelectorAll('.thumb').length]; }),
@@ -1076,7 +1078,7 @@ def check_first_paint(driver):
         navigate(driver, late_script.url())
         time.sleep(1)
         seen = evaluate(driver, SEEN)
-        if not seen or seen[0] != "hidden":
+        if not seen or seen[0] not in ("hidden", "unstyled"):  # (unstyled: nothing painted yet)
             errors.append(f"while the script is on its way the window's parts show: {seen and seen[0]}")
         poll(lambda: evaluate(driver, "document.body && document.body.dataset.firstFrame"), bool, 20, 0.1)
     finally:
