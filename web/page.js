@@ -270,10 +270,7 @@
         return;
       if (this.tap && !cancelled)
         this.page();
-      this.tap = false;
-      this.stopPaging();
-      this.grab = null;
-      this.pointer = null;
+      this.letGo();
     }
 
     // Three positions a notch, up to the right; parts of a notch add up.
@@ -487,10 +484,11 @@
       form.style.width = form.style.height = "";
       const whole = this.bounds([...this.home.keys()]);
       if (width >= whole.left + whole.width + MARGIN && height >= whole.top + whole.height + MARGIN) {
-        if (flowed)  // the window's layout, with the room its captions need
-          this.apply({at: Object.fromEntries(Object.entries(this.groups).map(([g, es]) => [g, [this.bounds(es).left, this.bounds(es).top]])),
-                      sizes: Object.fromEntries(Object.entries(this.groups).map(([g, es]) => [g, this.bounds(es)])),
-                      right: whole.left + whole.width + MARGIN, bottom: whole.top + whole.height + MARGIN}, 1);
+        if (flowed) {  // the window's layout, with the room its captions need
+          const sizes = Object.fromEntries(Object.entries(this.groups).map(([g, es]) => [g, this.bounds(es)]));
+          const at = Object.fromEntries(Object.entries(sizes).map(([g, b]) => [g, [b.left, b.top]]));
+          this.apply({at, sizes, right: whole.left + whole.width + MARGIN, bottom: whole.top + whole.height + MARGIN}, 1);
+        }
         return;
       }
       const ratio = window.devicePixelRatio || 1;
