@@ -214,7 +214,8 @@ THUMB = 15
 BAR_LEFT, BAR_WIDTH = _RECTANGLES["TrackBar1"][0], _RECTANGLES["TrackBar1"][2]  # every bar's
 SPAN = BAR_WIDTH - THUMB
 WINDOW_SIZE = _RECTANGLES["Form1"][2:]  # the window without its frame
-# Every window pixel of the two views.
+# Every window pixel of the two views, the source view's first.
+SOURCE_VIEW_PIXELS = _RECTANGLES["PaintBox2"][2] * _RECTANGLES["PaintBox2"][3]
 VIEW_PLACES = ([(VIEW[0] + x, VIEW[1] + y) for y in range(_RECTANGLES["PaintBox2"][3])
                 for x in range(_RECTANGLES["PaintBox2"][2])]
                + [(PREVIEW[0] + x, PREVIEW[1] + y) for y in range(_RECTANGLES["PaintBox1"][3])

@@ -17,8 +17,8 @@ import sys
 import time
 
 from browser import Served
-from e2e_common import (PAGE_TITLE, SPAN, START, VIEW_PLACES, Picture, Screenshot, poll, thumb_centre, verdict,
-                        view_errors)
+from e2e_common import (PAGE_TITLE, SOURCE_VIEW_PIXELS, SPAN, START, VIEW_PLACES, Picture, Screenshot, poll,
+                        shown_value, thumb_centre, verdict, view_errors)
 from engines import engine
 
 VIEWPORT = (640, 560)  # CSS pixels: the window's client area and a margin
@@ -191,6 +191,53 @@ def check_fault(visit):
     visit.browser.keys(["Right"])
     if not poll(lambda: visit.browser.script("document.getElementById('ErrorBox').open"), seconds=STATE_SECONDS):
         errors.append("a second change did not reach the handler")
+    return errors + paint_fault_errors(visit)
+
+
+def settled(visit, name):
+    """A screenshot once the page has stopped changing (a closed box's backdrop fades out)."""
+    last = visit.screenshot(name)
+    for _ in range(25):
+        time.sleep(0.2)
+        shot = visit.screenshot(name)
+        if shot.body == last.body:
+            return shot
+        last = shot
+    return last
+
+
+def paint_fault_errors(visit):
+    """A fault in a view's paint, met at the first paint and at every move: the error box each time;
+    what was done before the fault still shows (the label's new value, and with a fault in the
+    preview's paint the source view's), what comes after it does not (the preview)."""
+    errors = []
+    source_places, preview_places = VIEW_PLACES[:SOURCE_VIEW_PIXELS], VIEW_PLACES[SOURCE_VIEW_PIXELS:]
+    box_open = "document.getElementById('ErrorBox').open"
+    for handler, source_painted in (("PaintBox2Paint", False), ("PaintBox1Paint", True)):
+        before_handler = len(errors)
+        errors += visit.open(f"?fault={handler}")
+        shots = []
+        for keys in ([], ["Right"]):
+            visit.browser.keys(keys)
+            if not poll(lambda: visit.browser.script(box_open), seconds=STATE_SECONDS):
+                errors.append(f"{handler}: no error box after {keys or 'the first paint'}")
+            text = visit.browser.script("document.getElementById('ErrorText').textContent")
+            if text != f"A fault was put into {handler}.":
+                errors.append(f"{handler}: error box text {text!r}")
+            visit.browser.keys(["Return"])
+            if not poll(lambda: not visit.browser.script(box_open), seconds=5):
+                errors.append(f"{handler}: Enter left the error box open (the focus on {visit.focused()!r})")
+            shots.append(settled(visit, f"{handler}-{len(shots)}"))
+        label, want = visit.browser.script("document.getElementById('Label9').textContent"), shown_value(0, START[0] + 1)[1]
+        if label != want:
+            errors.append(f"{handler}: after a move Label9 reads {label!r}, expected {want!r}")
+        before, after = shots
+        if any(before.shown(*p, 1) != after.shown(*p, 1) for p in source_places) != source_painted:
+            errors.append(f"{handler}: a move {'left' if source_painted else 'changed'} the source view "
+                          f"{'as it was' if source_painted else 'though its paint failed'}")
+        if any(before.shown(*p, 1) != after.shown(*p, 1) for p in preview_places):
+            errors.append(f"{handler}: a move changed the preview, whose paint (or the paint before it) failed")
+        print(f"{handler}: {errors[before_handler:] or 'the error box at each paint, what came before it shown'}")
     return errors
 
 

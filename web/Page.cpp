@@ -1,9 +1,10 @@
 // The page's core: the window's handlers for the web page, compiled to WebAssembly. The page's
-// script finds its components by the names this table gives, hands every change of a track bar to
-// it, and puts the pixels of both views on the page as they come; everything it shows is computed
-// here, by the same layers as the desktop program.
+// script finds its components by the names the bars' table gives, hands every change of a track
+// bar to the model's handler here, and puts on the page what that call painted; everything it
+// shows is computed here, by the same layers as the desktop program.
 #include <emscripten/emscripten.h>
 
+#include <array>
 #include <memory>
 #include <span>
 #include <string>
@@ -33,43 +34,54 @@ TColourTable CanvasTable(std::span<const std::uint32_t> Argb)
     return MakeColourTable(Colours);
 }
 
-// The window's handlers for the page: the model's, with the page's canvases as the screen. The
-// page's script sequences the repaints (the source view, then the preview) and shows the values.
+// What one call into the page has for the script to put on the page, as the window's host
+// methods would have put it on the screen: the parts of the views transferred and the value texts
+// shown. Read by the script as words (Int32Array), so every field is one.
+struct TTransfers {
+    TRect SourceView;          // left, top, right, bottom of the part transferred; empty if none
+    std::int32_t Preview = 0;  // 1 if the preview was transferred
+    std::int32_t Values = 0;   // bit N set if bar N shows a new value text
+};
+static_assert(sizeof(TTransfers) == 6 * sizeof(std::int32_t));
+
+// The window's handlers for the page: the model's, with the page's canvases as the screen. It is a
+// host as the window is: a repaint paints before it returns, a transfer and a value's text are
+// recorded, and the script puts what one call recorded (also where a fault stopped it midway).
 class TPage : private TDemonstration::THost {
 public:
-    TPage(int ViewWidth, int ViewHeight, int PreviewWidth, int PreviewHeight, std::string FaultIn)
-        : FaultIn(std::move(FaultIn)), FPicture(Picture()), FDemonstration(*this, FPicture.View(), CanvasTable(FPicture.Colours))
+    TPage(int ViewWidth, int ViewHeight, int PreviewWidth, int PreviewHeight, std::string DecimalSeparator,
+          std::string FaultIn)
+        : FaultIn(std::move(FaultIn)), FDecimalSeparator(std::move(DecimalSeparator)), FPicture(Picture()),
+          FDemonstration(*this, FPicture.View(), CanvasTable(FPicture.Colours))
     {
         FPreviewColours = CanvasTable(InvertedGreyRamp());
         FPreview.resize(std::size_t(PreviewWidth) * PreviewHeight);
-        // The window's bars start where its layout puts them.
-        FDemonstration.FormCreate(PreviewWidth, PreviewHeight, ViewWidth, ViewHeight, StartPositions());
+        // The window's bars start where its layout puts them, their labels showing those values.
+        const TTrackBarPositions Start = StartPositions();
+        FDemonstration.FormCreate(PreviewWidth, PreviewHeight, ViewWidth, ViewHeight, Start);
+        for (std::size_t Bar = 0; Bar < TrackBarRoles.size(); ++Bar)
+            ShowValue(Bar, Start.*TTrackBarPositions::Field(TrackBarRoles[Bar].Parameter));
     }
 
-    void TrackBarChange(int Bar, int Position)
+    // Each call the script makes starts a new record of what to put on the page.
+    void Begin() { FTransfers = {}; }
+
+    void TrackBarChange(int Bar, int Position) { FDemonstration.TrackBar1Change(std::size_t(Bar), Position); }
+
+    // The window shown: its first paint, as the window's first paint goes, the source view and
+    // from it the preview. Until then a repaint paints nothing, as a window's unseen box.
+    void Show()
     {
-        FDemonstration.TrackBar1Change(std::size_t(Bar), Position);
+        FShown = true;
+        RepaintSourceView({});
     }
 
-    // The source view: the picture, and over it the outline of the square as it now stands. The
-    // page puts on its canvas only Put(), the part the paint drew again.
-    const std::uint32_t* PaintSourceView()
-    {
-        FDemonstration.PaintBox2Paint();
-        return FDemonstration.ViewBitmap().Bits;
-    }
+    void RepaintPreviewAlone() { RepaintPreview(); }
 
-    const TRect& Put() const { return FDemonstration.LastRedraw(); }
-
-    // The preview, with the centre and parameters of the outline last drawn.
-    const std::uint32_t* PaintPreview()
-    {
-        FDemonstration.PaintBox1Paint();
-        FDemonstration.ExpandPreview(FPreviewColours, FPreview.data());
-        return FPreview.data();
-    }
-
-    const char* Text(std::string Value) { return (FText = std::move(Value)).c_str(); }
+    const TTransfers& Transfers() const { return FTransfers; }
+    const char* ValueText(int Bar) const { return FValueTexts.at(std::size_t(Bar)).c_str(); }
+    const std::uint32_t* SourceViewPixels() { return FDemonstration.ViewBitmap().Bits; }
+    const std::uint32_t* PreviewPixels() const { return FPreview.data(); }
 
 private:
     static TBitmap8 Picture()
@@ -97,29 +109,49 @@ private:
         (void)Handler;
 #endif
     }
-    // The script shows the values and asks for each view's paint in turn.
-    void ShowValue(std::size_t, int) override {}
-    void RepaintSourceView(const TRect&) override {}
-    void RepaintPreview() override {}
+    void ShowValue(std::size_t Bar, int Position) override
+    {
+        FValueTexts.at(Bar) = Affine::ValueText(TrackBarRoles.at(Bar).Parameter, Position, FDecimalSeparator);
+        FTransfers.Values |= 1 << Bar;
+    }
+    // The model has drawn again only what Change touches (LastRedraw), and the transfer records
+    // just that part.
+    void RepaintSourceView(const TRect&) override
+    {
+        if (FShown)
+            FDemonstration.PaintBox2Paint();
+    }
+    void RepaintPreview() override
+    {
+        if (FShown)
+            FDemonstration.PaintBox1Paint();
+    }
     std::unique_ptr<TCanvas> OutlineCanvas(const TPixelRaster& View) override
     {
         return std::make_unique<TRasterCanvas>(View, CanvasOrder(0xFFFF0000u));
     }
-    // The script puts the pixels on the page.
-    void TransferSourceView() override {}
-    void TransferPreview() override {}
+    void TransferSourceView() override
+    {
+        FTransfers.SourceView = Union(FTransfers.SourceView, FDemonstration.LastRedraw());
+    }
+    void TransferPreview() override
+    {
+        FDemonstration.ExpandPreview(FPreviewColours, FPreview.data());
+        FTransfers.Preview = 1;
+    }
 
     std::string FaultIn;
+    std::string FDecimalSeparator;
     TBitmap8 FPicture;
     TDemonstration FDemonstration;
     TColourTable FPreviewColours{};
     std::vector<std::uint32_t> FPreview;
-    std::string FText;
+    std::array<std::string, TrackBarRoles.size()> FValueTexts;
+    TTransfers FTransfers;
+    bool FShown = false;
 };
 
 std::unique_ptr<TPage> Page;
-
-const TTrackBarRole& Role(int Bar) { return TrackBarRoles.at(std::size_t(Bar)); }
 
 }  // namespace
 
@@ -128,27 +160,53 @@ const TTrackBarRole& Role(int Bar) { return TrackBarRoles.at(std::size_t(Bar)); 
 using namespace Affine;
 
 // What the page's script calls, each exported by EMSCRIPTEN_KEEPALIVE alone. A bar is its index in
-// the table of roles (0 for TrackBar1).
+// the table of roles (0 for TrackBar1). After each call the script puts what AffineTransfers()
+// records: the part of AffineSourceView() given, AffinePreview() if set, and the value text of
+// each bar set (AffineValueText).
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE const char* AffineValueText(int Bar, int Position, const char* DecimalSeparator)
-{
-    return Page->Text(ValueText(Role(Bar).Parameter, Position, DecimalSeparator));
-}
-
-// The create handler: the views' bitmaps, the transformer and every bar's parameter at its start.
+// The create handler: the views' bitmaps, the transformer and every bar's parameter at its start;
+// the values shown with the visitor's decimal separator.
 EMSCRIPTEN_KEEPALIVE void AffineFormCreate(int ViewWidth, int ViewHeight, int PreviewWidth, int PreviewHeight,
-                                           const char* FaultIn)
+                                           const char* DecimalSeparator, const char* FaultIn)
 {
-    Page = std::make_unique<TPage>(ViewWidth, ViewHeight, PreviewWidth, PreviewHeight, FaultIn);
+    Page = std::make_unique<TPage>(ViewWidth, ViewHeight, PreviewWidth, PreviewHeight, DecimalSeparator, FaultIn);
 }
 
-EMSCRIPTEN_KEEPALIVE void AffineTrackBarChange(int Bar, int Position) { Page->TrackBarChange(Bar, Position); }
+// A bar moved to Position: everything it changes painted before this returns, once the page is shown.
+EMSCRIPTEN_KEEPALIVE void AffineTrackBarChange(int Bar, int Position)
+{
+    if (!Page)  // the create handler failed
+        return;
+    Page->Begin();
+    Page->TrackBarChange(Bar, Position);
+}
 
+EMSCRIPTEN_KEEPALIVE void AffineFormShow()
+{
+    if (!Page)
+        return;
+    Page->Begin();
+    Page->Show();
+}
+
+// The preview painted again alone (the page's benchmark times it).
+EMSCRIPTEN_KEEPALIVE void AffinePaintPreview()
+{
+    if (!Page)
+        return;
+    Page->Begin();
+    Page->RepaintPreviewAlone();
+}
+
+EMSCRIPTEN_KEEPALIVE const TTransfers* AffineTransfers()
+{
+    static const TTransfers Nothing;
+    return Page ? &Page->Transfers() : &Nothing;
+}
+EMSCRIPTEN_KEEPALIVE const char* AffineValueText(int Bar) { return Page->ValueText(Bar); }
 // The views' pixels, each a row after the other, bytes red, green, blue, alpha.
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* AffinePaintSourceView() { return Page->PaintSourceView(); }
-// The part of the source view its last paint changed: left, top, right, bottom.
-EMSCRIPTEN_KEEPALIVE const std::int32_t* AffineSourceViewPut() { return &Page->Put().Left; }
-EMSCRIPTEN_KEEPALIVE const std::uint32_t* AffinePaintPreview() { return Page->PaintPreview(); }
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* AffineSourceView() { return Page->SourceViewPixels(); }
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* AffinePreview() { return Page->PreviewPixels(); }
 
 }  // extern "C"

@@ -13,7 +13,6 @@
   const query = new URLSearchParams(location.search);
   let core = null;
   const bars = [];
-  let separator = null;  // the core's copy of the user's decimal separator
   let sourceView = null, preview = null;  // the views, once the module has come
 
   // Where the page cannot run at all: the message stands in for the window.
@@ -37,12 +36,17 @@
     box.showModal();
   }
 
+  // One call into the core, then what it recorded put on the page: also where a fault stopped it
+  // midway, as the window shows what its handlers painted before one failed.
   function runHandler(handler) {
     try {
       handler();
     } catch (error) {
+      putTransfers();
       showError(error);
+      return;
     }
+    putTransfers();
   }
 
   // The user's decimal separator, as the browser's language writes one and a half; "." where the
@@ -64,13 +68,20 @@
     return at;
   }
 
-  // Both views, the source view first (only the part its paint changed, as the window transfers
-  // it), then the preview with the outline's centre and parameters.
-  function paintViews() {
-    const view = core._AffinePaintSourceView();
-    const [left, top, right, bottom] = new Int32Array(core.HEAPU8.buffer, core._AffineSourceViewPut(), 4);
-    sourceView.put(view, left, top, right - left, bottom - top);
-    preview.put(core._AffinePaintPreview(), 0, 0, preview.width, preview.height);
+  // What the core's last call transferred, put on the page: the part of the source view its paint
+  // drew again, the preview, and each value text shown anew.
+  let transfers = null;  // the core's record, as words, while its memory stays where it is
+  function putTransfers() {
+    const at = core._AffineTransfers();
+    if (!transfers || transfers.buffer !== core.HEAPU8.buffer || transfers.byteOffset !== at)
+      transfers = new Int32Array(core.HEAPU8.buffer, at, 6);
+    const [left, top, right, bottom, previewPut, values] = transfers;
+    sourceView.put(core._AffineSourceView(), left, top, right - left, bottom - top);
+    if (previewPut)
+      preview.put(core._AffinePreview(), 0, 0, preview.width, preview.height);
+    for (let i = 0; values >> i; ++i)
+      if (values >> i & 1)
+        bars[i].showText(core.UTF8ToString(core._AffineValueText(i)));
   }
 
   // A view's canvas and what putting pixels on it needs, found once.
@@ -129,6 +140,7 @@
       }
       e.querySelector(".ticks").appendChild(ticks);
       this.thumb = e.querySelector(".thumb");
+      e.setAttribute("aria-valuetext", this.label.textContent);  // the start text the page was written with
       e.addEventListener("keydown", event => this.key(event));
       e.addEventListener("pointerdown", event => this.press(event));
       e.addEventListener("pointermove", event => this.move(event));
@@ -154,28 +166,27 @@
       return Math.min(this.maximum, Math.max(this.minimum, value));
     }
 
-    // The thumb and the value where they are; until the module has come the label keeps the start
-    // text the page was written with.
+    // The thumb where the value is.
     show() {
       this.thumb.style.left = this.thumbLeft(this.value) + "px";
-      if (core)
-        this.label.textContent = core.UTF8ToString(core._AffineValueText(this.index, this.value, separator));
       this.element.setAttribute("aria-valuenow", String(this.value / this.perUnit));
-      this.element.setAttribute("aria-valuetext", this.label.textContent);
     }
 
-    // A new position: the core's change handler writes its parameter, then the label and both
-    // views show it.
+    // The value's text, as the core's handler has the label show it.
+    showText(text) {
+      this.label.textContent = text;
+      this.element.setAttribute("aria-valuetext", text);
+    }
+
+    // A new position: the thumb moves there, and the core's change handler writes its parameter
+    // and has the label and both views show it.
     setValue(value) {
       value = Math.min(this.maximum, Math.max(this.minimum, value));
       if (value === this.value || !core)  // before the module, nothing to compute the views with
         return;
       this.value = value;
-      runHandler(() => {
-        core._AffineTrackBarChange(this.index, value);
-        this.show();
-        paintViews();
-      });
+      this.show();
+      runHandler(() => core._AffineTrackBarChange(this.index, value));
       address.follow();
     }
 
@@ -565,11 +576,11 @@
   function formCreate() {
     sourceView = new View("PaintBox2");
     preview = new View("PaintBox1");
-    const fault = coreString(query.get("fault") || "");
-    core._AffineFormCreate(sourceView.width, sourceView.height, preview.width, preview.height, fault);
+    const separator = coreString(decimalSeparator()), fault = coreString(query.get("fault") || "");
+    core._AffineFormCreate(sourceView.width, sourceView.height, preview.width, preview.height, separator, fault);
+    core._free(separator);
     core._free(fault);
-    separator = coreString(decimalSeparator());
-    bars.forEach(bar => bar.show());  // the values in the visitor's language
+    putTransfers();  // the values in the visitor's language
     // Opened with positions in its address: the bars moved there before the first paint, each
     // through the change handler as a move of the bar would be.
     address.read().forEach((position, i) => {
@@ -577,14 +588,12 @@
       if (position === null || position === bar.value)
         return;
       bar.value = position;
-      runHandler(() => {
-        core._AffineTrackBarChange(i, position);
-        bar.show();
-      });
+      bar.show();
+      runHandler(() => core._AffineTrackBarChange(i, position));
     });
     window.addEventListener("hashchange", () =>
       address.read().forEach((position, i) => { if (position !== null) bars[i].setValue(position); }));
-    runHandler(paintViews);
+    runHandler(() => core._AffineFormShow());
     document.getElementById("Form1").setAttribute("aria-busy", "false");
     document.body.dataset.firstFrame = String(performance.now());
     // The benchmark's build (site-with-bench) adds its script, which gets the page once it has painted.

@@ -8,25 +8,33 @@ function AffinePageBench(page) {  // eslint-disable-line no-unused-vars
   const {core, bars, query} = page;
   if (!query.has("bench"))
     return;
+  // A round lasts ROUND_MS at least, so that a clock that ticks in milliseconds (Firefox's and
+  // WebKit's here) moves a round's figure by under 2 %; the runs a round takes are found first.
+  const ROUND_MS = 100;
   const median = list => list.sort((a, b) => a - b)[list.length >> 1];
-  const time = (rounds, runs, work) => {
+  const timed = (runs, work) => {
+    const start = performance.now();
+    for (let i = 0; i < runs; ++i)
+      work(i);
+    return performance.now() - start;
+  };
+  const time = (rounds, work) => {
+    let runs = 16;
+    while (timed(runs, work) < ROUND_MS)
+      runs *= 2;
     const results = [];
-    for (let r = 0; r < rounds; ++r) {
-      const start = performance.now();
-      for (let i = 0; i < runs; ++i)
-        work(i);
-      results.push((performance.now() - start) * 1000 / runs);
-    }
+    for (let r = 0; r < rounds; ++r)
+      results.push(timed(runs, work) * 1000 / runs);
     return median(results);
   };
   const state = query.get("bench").split(",").map(Number);
   if (state.length === bars.length && state.every(Number.isInteger))
     state.forEach((position, i) => bars[i].setValue(position));
   const angle = bars[2], degrees = angle.value;
-  time(3, 400, () => core._AffinePaintPreview());  // until the browser has compiled the module fully
+  time(3, () => core._AffinePaintPreview());  // until the browser has compiled the module fully
   const figures = {
-    preview_us: time(15, 400, () => core._AffinePaintPreview()),
-    step_us: time(9, 60, i => angle.setValue(i % 2 ? degrees : degrees + 1)),
+    preview_us: time(15, () => core._AffinePaintPreview()),
+    step_us: time(9, i => angle.setValue(i % 2 ? degrees : degrees + 1)),
   };
   const out = document.createElement("pre");
   out.id = "Bench";
