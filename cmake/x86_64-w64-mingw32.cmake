@@ -26,11 +26,7 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${AFFINE_WINE_LAUNCHER} /usr/bin/env WINEDEBUG
 # Qt for Windows, where scripts/build-qt-windows.sh put it: static, found under its prefix, with the
 # host's Qt of the same version for moc, rcc and uic. Without it only the Qt-free layers build.
 if(NOT AFFINE_QT_WINDOWS_BUILDING)
-  if(DEFINED ENV{AFFINE_QT_WINDOWS})
-    set(AFFINE_QT_WINDOWS $ENV{AFFINE_QT_WINDOWS})
-  else()
-    set(AFFINE_QT_WINDOWS $ENV{HOME}/.cache/affine-demo/qt-windows)
-  endif()
+  include(${CMAKE_CURRENT_LIST_DIR}/QtWindowsPrefix.cmake)
   if(EXISTS ${AFFINE_QT_WINDOWS}/lib/cmake/Qt6/Qt6Config.cmake)
     list(APPEND CMAKE_FIND_ROOT_PATH ${AFFINE_QT_WINDOWS})
     execute_process(COMMAND gcc -print-multiarch OUTPUT_VARIABLE host_multiarch OUTPUT_STRIP_TRAILING_WHITESPACE)

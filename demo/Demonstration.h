@@ -18,11 +18,11 @@
 #include <optional>
 #include <vector>
 
+#include "geometry/Canvas.h"
 #include "geometry/RotatePoints.h"
 #include "geometry/TrackBarValues.h"
 #include "raster/ColourTable.h"
 #include "raster/RasterView.h"
-#include "raster/RasterCanvas.h"
 
 namespace Affine {
 

@@ -10,7 +10,9 @@
 namespace Affine {
 
 struct TColourTable {
-    std::uint32_t Entries[256];  // 0xAARRGGBB, alpha opaque; entries the table lacks are black
+    // In the byte order of the pixels they expand into (0xAARRGGBB for Qt's RGB32, 0xAABBGGRR for
+    // the page's canvases), alpha, the top byte in both, opaque; entries the table lacks are black.
+    std::uint32_t Entries[256];
     bool Linear;                 // Entries[i] == Entries[0] + i * Step for every i, modulo 2^32
     std::uint32_t Step;
 };

@@ -4,9 +4,13 @@
 #include <cstdlib>
 #include <utility>
 
-// The arithmetic below is the raster engine's for 64-bit processors, on every processor: positions
-// in 26.6 fixed point, steps in 16.16 held in 64 bits, the clipping in doubles (built, as every
-// layer, without contracting a multiply and an add into one rounding).
+// What follows is Qt's aliased cosmetic stroker, QCosmeticStroker in qtbase's
+// src/gui/painting/qcosmeticstroker.cpp, for a solid pen one pixel wide: its drawPath (a path's
+// segments and how a closed one joins), clipLine, calcLastPoint, capAdjust and the aliased
+// drawLine, each below under a name of its own. The arithmetic is the raster engine's for 64-bit
+// processors, on every processor: positions in 26.6 fixed point, steps in 16.16 held in 64 bits, the
+// clipping in doubles (built, as every layer, without contracting a multiply and an add into one
+// rounding).
 
 namespace Affine {
 

@@ -11,8 +11,6 @@
 
 namespace Affine {
 
-using TPixelRaster = TRasterView<std::uint32_t>;  // Stride in pixels
-
 class TRasterCanvas : public TCanvas {
 public:
     // Pen is stored into Target as it stands, in whatever byte order Target holds.

@@ -20,5 +20,6 @@ struct TRasterView {
 
 using TGreyRaster = TRasterView<std::uint8_t>;
 using TConstGreyRaster = TRasterView<const std::uint8_t>;
+using TPixelRaster = TRasterView<std::uint32_t>;  // 32-bit pixels in the byte order their user holds
 
 }  // namespace Affine

@@ -2,7 +2,7 @@
 # Builds Qt for 64-bit Windows once per machine: Debian's own qtbase source package (the version of
 # the host's Qt, whose moc, rcc and uic the build uses), configured with cmake/qt-windows.options,
 # cross-built with MinGW-w64 and installed as a static Qt into a cache outside the clone
-# ($AFFINE_QT_WINDOWS, by default ~/.cache/affine-demo/qt-windows). A stamp there holds the version
+# (cmake/QtWindowsPrefix.cmake names it). A stamp there holds the version
 # and the options; while it matches, nothing is built again. Prints where it is and how far it got.
 #
 # The source comes through apt from the Debian registry the machine already uses, with a sources
@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 project=$PWD
-prefix=${AFFINE_QT_WINDOWS:-$HOME/.cache/affine-demo/qt-windows}
+prefix=$(cmake -P cmake/QtWindowsPrefix.cmake)
 work=$(dirname "$prefix")/qt-windows-build
 version=$(dpkg-query -W -f='${Version}' "qt6-base-dev:$(dpkg --print-architecture)")  # the host's Qt: its tools build this one
 options=$(sed -e 's/#.*//' -e '/^[[:space:]]*$/d' cmake/qt-windows.options | tr -s ' \t' ' ')

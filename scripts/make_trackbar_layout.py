@@ -4,18 +4,13 @@ each bar's range, start position and page step, by its name, for the track bars'
 
 usage: make_trackbar_layout.py FORM1_UI HEADER_OUT"""
 import sys
-import xml.etree.ElementTree as ElementTree
+
+from form_layout import Form
 
 
 def main(ui, header):
-    form = ElementTree.parse(ui).getroot().find("widget")
-    rows = []
-    for widget in form.findall("widget"):
-        if widget.get("class") != "Affine::TTrackBar":
-            continue
-        number = lambda name: int(widget.findtext(f"property[@name='{name}']/number"))
-        rows.append(f'    {{"{widget.get("name")}", {number("minimum")}, {number("maximum")}, {number("value")}, '
-                    f'{number("pageStep")}}},')
+    rows = [f'    {{"{bar.name}", {bar.number("minimum")}, {bar.number("maximum")}, {bar.number("value")}, '
+            f'{bar.number("pageStep")}}},' for bar in Form(ui).track_bars()]
     text = f"""// Written from {ui.split('/')[-2]}/{ui.split('/')[-1]} by scripts/make_trackbar_layout.py: do not edit.
 #pragma once
 

@@ -4,7 +4,8 @@ the window's client size, and each component named as in the layout at its place
 its caption (a label's text, in the Japanese face where the layout gives the window's Japanese
 font, wrapped where the layout wraps it), a view's pixel size and screen-reader name and
 description, a track bar's place; the page's title, the program's name in the page's language from
-its catalogue entry (METAINFO); and the track bars' table (TRACKBARS, which the core's own code
+its catalogue entry (METAINFO), and its heading, the English name; the error box's title, the
+window's; and the track bars' table (TRACKBARS, which the core's own code
 wrote), in the page for its script, each value label holding its bar's start text. The templates
 hold everything else, and a marker where each generated part goes.
 
@@ -15,50 +16,38 @@ import re
 import sys
 import xml.etree.ElementTree as ElementTree
 
+from form_layout import Form
+
 HTML_MARKER = "<!-- the components, from the window's layout -->"
 TITLE_MARKER = "<!-- the program's name, from its catalogue entry -->"
+HEADING_MARKER = "<!-- the program's name in English, from its catalogue entry -->"
+WINDOW_TITLE_MARKER = "<!-- the window's title, from its layout -->"
 TABLE_MARKER = "<!-- the track bars' table -->"
 STYLE_MARKER = "/* the components' places, from the window's layout */"
 JAPANESE_FONT = "ＭＳ ゴシック"  # the layout's Japanese face; the page's is IPA Gothic
 
 
-def prop(widget, name):
-    return widget.find(f"property[@name='{name}']")
-
-
-def text(widget, name):
-    found = prop(widget, name)
-    return found.findtext("string") if found is not None else None
-
-
-def rectangle(widget):
-    rect = prop(widget, "geometry").find("rect")
-    return [int(rect.findtext(key)) for key in ("x", "y", "width", "height")]
-
-
 def components(form, start_texts):
     """(name, kind, HTML, rectangle) for each shown component, in the layout's order; a value
     label with its bar's start text (start_texts, by label) instead of the layout's placeholder."""
-    for widget in form.findall("widget"):
-        name, kind = widget.get("name"), widget.get("class")
+    for widget in form.widgets:
+        name, kind = widget.name, widget.kind
         if kind == "QLabel":
-            font = prop(widget, "font")
-            japanese = font is not None and font.findtext("font/family") == JAPANESE_FONT
-            wraps = prop(widget, "wordWrap") is not None and prop(widget, "wordWrap").findtext("bool") == "true"
-            classes = "label" + (" japanese" if japanese else "") + (" wrap" if wraps else "")
+            japanese = widget.font_family() == JAPANESE_FONT
+            classes = "label" + (" japanese" if japanese else "") + (" wrap" if widget.flag("wordWrap") else "")
             lang = "" if japanese else ' lang="en"'
-            caption = start_texts.get(name, text(widget, "text"))
+            caption = start_texts.get(name, widget.text("text"))
             markup = f'<div class="{classes}" id="{name}"{lang}>{html.escape(caption)}</div>'
         elif kind == "Affine::TPaintBox":
-            _, _, width, height = rectangle(widget)
+            _, _, width, height = widget.rect
             markup = (f'<canvas id="{name}" width="{width}" height="{height}" role="img" '
-                      f'aria-labelledby="{text(widget, "labelledBy")}"\n'
-                      f'          aria-description="{html.escape(text(widget, "accessibleDescription"))}"></canvas>')
+                      f'aria-labelledby="{widget.text("labelledBy")}"\n'
+                      f'          aria-description="{html.escape(widget.text("accessibleDescription"))}"></canvas>')
         elif kind == "Affine::TTrackBar":
             markup = f'<div class="trackbar" id="{name}"></div>'
         else:
             continue  # the hidden picture holder: the page's picture is in its module
-        yield name, kind, markup, rectangle(widget)
+        yield name, kind, markup, widget.rect
 
 
 def program_name(metainfo, language):
@@ -70,20 +59,23 @@ def program_name(metainfo, language):
 
 
 def main(ui, metainfo, trackbars, index_template, style_template, index_out, style_out):
-    form = ElementTree.parse(ui).getroot().find("widget")
+    form = Form(ui)
     table = json.load(open(trackbars, encoding="utf-8"))
     shown = list(components(form, {bar["valueLabel"]: bar["startText"] for bar in table}))
     page = open(index_template, encoding="utf-8").read()
     style = open(style_template, encoding="utf-8").read()
-    if any(m not in page for m in (HTML_MARKER, TITLE_MARKER, TABLE_MARKER)) or STYLE_MARKER not in style:
+    if any(m not in page for m in (HTML_MARKER, TITLE_MARKER, HEADING_MARKER, WINDOW_TITLE_MARKER, TABLE_MARKER)) \
+            or STYLE_MARKER not in style:
         sys.exit("make_web_layout.py: a template lacks its marker")
     page = page.replace(TABLE_MARKER, '<script type="application/json" id="TrackBars">'
                         + json.dumps(table, separators=(",", ":")).replace("</", "<\\/") + "</script>")
     language = re.search(r'<html lang="([^"]+)"', page).group(1)
     page = page.replace(TITLE_MARKER, html.escape(program_name(metainfo, language)))
+    page = page.replace(HEADING_MARKER, html.escape(program_name(metainfo, "en")))
+    page = page.replace(WINDOW_TITLE_MARKER, html.escape(form.text("windowTitle")))  # the error box's, as the window's
     page = page.replace(HTML_MARKER, "\n  ".join(markup for _, _, markup, _ in shown))
-    _, _, width, height = rectangle(form)
-    places = [f"#{form.get('name')} {{ width: {width}px; height: {height}px; }}"]
+    _, _, width, height = form.rect
+    places = [f"#{form.name} {{ width: {width}px; height: {height}px; }}"]
     places += [f"#{name} {{ left: {x}px; top: {y}px; width: {w}px; height: {h}px; }}"
                for name, _, _, (x, y, w, h) in shown]
     style = style.replace(STYLE_MARKER, "\n".join(places))

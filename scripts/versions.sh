@@ -21,7 +21,7 @@ echo "Versions: Debian $(cat /etc/debian_version 2>/dev/null || echo '?') instal
      "$(uname -m), $(nproc) cores, $(grep -m1 '^model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 dpkg-query -W -f='${db:Status-Abbrev} ${Package}:${Architecture} ${Version}\n' "${packages[@]}" 2>/dev/null |
   awk '$1 == "ii" { print "  " $2 " " $3 }'
-qt_windows=${AFFINE_QT_WINDOWS:-$HOME/.cache/affine-demo/qt-windows}
+qt_windows=$(cmake -P "$(dirname "$0")/../cmake/QtWindowsPrefix.cmake" 2>/dev/null || true)
 if [[ -f $qt_windows/stamp ]]; then
   echo "  Qt for Windows: $(cut -d';' -f1 "$qt_windows/stamp")"
 fi

@@ -7,11 +7,14 @@ import shlex
 import signal
 import struct
 import subprocess
+import sys
 import time
-import xml.etree.ElementTree as ElementTree
 
 from mpmath import mp, mpf
 from PIL import Image
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scripts"))
+from form_layout import Form  # noqa: E402  (the window's layout, as the build reads it)
 
 RED, WHITE = (255, 0, 0), (255, 255, 255)
 
@@ -190,15 +193,9 @@ def outline_errors(red, corners, width=360, height=480):
 def _layout():
     """The window's own layout (window/Form1.ui): each component's rectangle, and each track bar's
     range and start position, by name; the window's own rectangle under its name."""
-    path = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "window", "Form1.ui")
-    form = ElementTree.parse(path).getroot().find("widget")
-    rectangles, ranges = {}, {}
-    for widget in [form, *form.findall("widget")]:
-        r = widget.find("property[@name='geometry']/rect")
-        rectangles[widget.get("name")] = tuple(int(r.findtext(k)) for k in ("x", "y", "width", "height"))
-        if widget.get("class") == "Affine::TTrackBar":
-            ranges[widget.get("name")] = tuple(int(widget.findtext(f"property[@name='{k}']/number"))
-                                               for k in ("minimum", "maximum", "value"))
+    form = Form()
+    rectangles = {name: widget.rect for name, widget in form.by_name().items()}
+    ranges = {bar.name: tuple(bar.number(k) for k in ("minimum", "maximum", "value")) for bar in form.track_bars()}
     return rectangles, ranges
 
 

@@ -12,6 +12,7 @@
 
 #include "demo/Demonstration.h"
 #include "raster/BmpFile.h"
+#include "raster/RasterCanvas.h"
 
 namespace Affine {
 

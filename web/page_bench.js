@@ -1,7 +1,7 @@
 // The page's benchmark, in a build of its own (site-with-bench, for scripts/web_bench.py): page.js
-// hands it the page once the first frame is painted. ?bench=X,Y,DEGREES,TENTHS (the state the
-// native benchmarks time, as their label gives it) times the preview alone and a whole track-bar
-// step to pixels, each over many runs; the figures (microseconds, medians of rounds) land in the
+// hands it the page once the first frame is painted. It times a whole track-bar step to pixels,
+// then the preview alone at ?bench=X,Y,DEGREES,TENTHS (the state the native benchmarks time, as
+// their label gives it), each over many runs; the figures (microseconds, medians of rounds) land in the
 // page for the harness.
 function AffinePageBench(page) {  // eslint-disable-line no-unused-vars
   "use strict";
@@ -27,15 +27,15 @@ function AffinePageBench(page) {  // eslint-disable-line no-unused-vars
       results.push(timed(runs, work) * 1000 / runs);
     return median(results);
   };
+  // The step as the window's benchmark times it (step/trackbar): TrackBar1 one position and back,
+  // from the start; then the preview at the state the native benchmarks time.
+  const first = bars[0], start = first.value;
+  const step_us = time(9, i => first.setValue(i % 2 ? start : start + 1));
   const state = query.get("bench").split(",").map(Number);
   if (state.length === bars.length && state.every(Number.isInteger))
     state.forEach((position, i) => bars[i].setValue(position));
-  const angle = bars[2], degrees = angle.value;
   time(3, () => core._AffinePaintPreview());  // until the browser has compiled the module fully
-  const figures = {
-    preview_us: time(15, () => core._AffinePaintPreview()),
-    step_us: time(9, i => angle.setValue(i % 2 ? degrees : degrees + 1)),
-  };
+  const figures = {preview_us: time(15, () => core._AffinePaintPreview()), step_us};
   const out = document.createElement("pre");
   out.id = "Bench";
   out.textContent = JSON.stringify(figures);

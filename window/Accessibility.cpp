@@ -32,7 +32,7 @@ public:
     QVariant currentValue() const override { return Shown(Bar()->value()); }
     void setCurrentValue(const QVariant& Value) override
     {
-        Bar()->setValue(qRound(Value.toDouble() * Bar()->PositionsPerUnit));
+        Bar()->setValue(qRound(Value.toDouble() * PositionsPerUnit()));
     }
     QVariant maximumValue() const override { return Shown(Bar()->maximum()); }
     QVariant minimumValue() const override { return Shown(Bar()->minimum()); }
@@ -40,11 +40,13 @@ public:
 
 private:
     TTrackBar* Bar() const { return static_cast<TTrackBar*>(widget()); }
+    // Positions a unit of the number shown (10 where the label shows tenths as 1.00).
+    int PositionsPerUnit() const { return Bar()->Role ? Bar()->Role->PositionsPerUnit : 1; }
     QVariant Shown(int Positions) const
     {
-        if (Bar()->PositionsPerUnit == 1)
+        if (PositionsPerUnit() == 1)
             return Positions;
-        return double(Positions) / Bar()->PositionsPerUnit;
+        return double(Positions) / PositionsPerUnit();
     }
 };
 
@@ -68,14 +70,6 @@ void Tie(QWidget* Target, std::initializer_list<QLabel*> Labels)
         Label->setBuddy(Target);
 }
 
-// A track bar is labelled by its marker and by the label that shows its value, which is also the
-// value it reads as.
-void Tie(TTrackBar* Bar, QLabel* Marker, QLabel* Value)
-{
-    Tie(Bar, {Marker, Value});
-    Bar->ValueLabel = Value;
-}
-
 }  // namespace
 
 void InstallAccessibleInterfaces()
@@ -97,8 +91,7 @@ void DescribeForScreenReaders(QWidget& Form)
         if (Role.Heading)
             Name = Label(Role.Heading)->text() + QLatin1Char(' ') + Name;
         TrackBar->setAccessibleName(Name);
-        Tie(TrackBar, Label(Role.Marker), Label(Role.ValueLabel));
-        TrackBar->PositionsPerUnit = Role.PositionsPerUnit;
+        Tie(TrackBar, {Label(Role.Marker), TrackBar->ValueLabel});  // the label of its value, which it reads as
     }
 
     // A view is named by the caption its layout names (labelledBy); its description is the layout's.

@@ -46,9 +46,11 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), ui(std::make_unique<Ui::TForm
     // Before any widget exists: a widget's accessible interface is made once, at its first event.
     InstallAccessibleInterfaces();
     ui->setupUi(this);
-    for (std::size_t I = 0; I < TrackBarRoles.size(); ++I)
-        FTrackBars[I] = {&TrackBarRoles[I], findChild<TTrackBar*>(QLatin1String(TrackBarRoles[I].TrackBar)),
-                         findChild<QLabel*>(QLatin1String(TrackBarRoles[I].ValueLabel))};
+    for (std::size_t I = 0; I < TrackBarRoles.size(); ++I) {
+        TTrackBar* Bar = FTrackBars[I] = findChild<TTrackBar*>(QLatin1String(TrackBarRoles[I].TrackBar));
+        Bar->Role = &TrackBarRoles[I];
+        Bar->ValueLabel = findChild<QLabel*>(QLatin1String(TrackBarRoles[I].ValueLabel));
+    }
     const QImage& Picture = ui->Image1->Picture();  // 8 bits a pixel, its colours as RGB32 words
     FDemonstration = std::make_unique<TDemonstration>(static_cast<THost&>(*this), GreyView(Picture), ColourTableOf(Picture));
     UsePixelFontSizes(*this);
@@ -75,8 +77,8 @@ void TForm1::BindEvents()
 {
     ui->PaintBox1->OnPaint = [this](QObject* Sender) { PaintBox1Paint(Sender); };
     ui->PaintBox2->OnPaint = [this](QObject* Sender) { PaintBox2Paint(Sender); };
-    for (const TTrackBarBinding& T : FTrackBars)
-        T.Bar->OnChange = [this](QObject* Sender) { RunHandler([&] { TrackBar1Change(Sender); }); };
+    for (TTrackBar* Bar : FTrackBars)
+        Bar->OnChange = [this](QObject* Sender) { RunHandler([&] { TrackBar1Change(Sender); }); };
 }
 
 // The model's bitmaps as images, as far as the create handler has made them: the preview through
@@ -97,14 +99,14 @@ void TForm1::FormCreate(QObject*)
 {
     const auto SeeThem = qScopeGuard([this] { SeeBitmaps(); });  // also what a failed handler made
     TTrackBarPositions Positions;
-    for (const TTrackBarBinding& T : FTrackBars)
-        Positions.*TTrackBarPositions::Field(T.Role->Parameter) = T.Bar->value();
+    for (const TTrackBar* Bar : FTrackBars)
+        Positions.*TTrackBarPositions::Field(Bar->Role->Parameter) = Bar->value();
     FDemonstration->FormCreate(ui->PaintBox1->width(), ui->PaintBox1->height(), ui->PaintBox2->width(),
                                ui->PaintBox2->height(), Positions);
     ui->PaintBox1->setAttribute(Qt::WA_OpaquePaintEvent);
     ui->PaintBox2->setAttribute(Qt::WA_OpaquePaintEvent);
-    for (const TTrackBarBinding& T : FTrackBars)
-        SetCaption(*T.Value, ValueCaption(T.Role->Parameter, T.Bar->value()));
+    for (const TTrackBar* Bar : FTrackBars)
+        SetCaption(*Bar->ValueLabel, ValueCaption(Bar->Role->Parameter, Bar->value()));
 }
 
 void TForm1::FormDestroy(QObject*)
@@ -124,11 +126,11 @@ void TForm1::TrackBar1Change(QObject* Sender)
         FChangedValue = nullptr;
     });
     // The first track bar that is the sender (TrackBar1 to TrackBar4, in that order).
-    const auto Sent = std::find_if(FTrackBars.begin(), FTrackBars.end(), [&](const auto& T) { return T.Bar == Sender; });
+    const auto Sent = std::find(FTrackBars.begin(), FTrackBars.end(), Sender);
     std::optional<std::size_t> Bar;
     if (Sent != FTrackBars.end())
         Bar = std::size_t(Sent - FTrackBars.begin());
-    FDemonstration->TrackBar1Change(Bar, Bar ? Sent->Bar->value() : 0);
+    FDemonstration->TrackBar1Change(Bar, Bar ? (*Sent)->value() : 0);
 }
 
 void TForm1::PaintBox2Paint(QObject*) { FDemonstration->PaintBox2Paint(); }
@@ -143,9 +145,9 @@ void TForm1::Fault(const char* Handler)
 
 void TForm1::ShowValue(std::size_t Bar, int Position)
 {
-    FChangedValue = FTrackBars[Bar].Value;
+    FChangedValue = FTrackBars[Bar]->ValueLabel;
     FChangedValue->setUpdatesEnabled(false);
-    SetCaption(*FChangedValue, ValueCaption(FTrackBars[Bar].Role->Parameter, Position));
+    SetCaption(*FChangedValue, ValueCaption(FTrackBars[Bar]->Role->Parameter, Position));
 }
 
 void TForm1::RepaintSourceView(const TRect& Change) { ui->PaintBox2->Repaint(ToQRect(Change)); }

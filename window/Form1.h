@@ -48,13 +48,6 @@ public:
     const TRotatePoints* RotatePoints() const { return FDemonstration->RotatePoints(); }
 
 private:
-    // A track bar of the layout with its role and the label that shows its value.
-    struct TTrackBarBinding {
-        const TTrackBarRole* Role;
-        TTrackBar* Bar;
-        QLabel* Value;
-    };
-
     void BindEvents();
     void SeeBitmaps();
 
@@ -68,7 +61,7 @@ private:
     void TransferPreview() override;
 
     std::unique_ptr<Ui::TForm1> ui;
-    std::array<TTrackBarBinding, TrackBarRoles.size()> FTrackBars;  // in the order of TrackBarRoles
+    std::array<TTrackBar*, TrackBarRoles.size()> FTrackBars;  // in the order of TrackBarRoles, each bound to its role
     std::unique_ptr<TDemonstration> FDemonstration;
     std::unique_ptr<QImage> FPreviewBitmap;  // the model's bitmaps, as images
     std::unique_ptr<QImage> FViewBitmap;

@@ -12,6 +12,8 @@ class QLabel;
 
 namespace Affine {
 
+struct TTrackBarRole;
+
 class TTrackBar : public QSlider {
     Q_OBJECT
 public:
@@ -19,10 +21,11 @@ public:
 
     TNotifyEvent OnChange;
 
-    // How the position reads on screen, for assistive technology: the label that shows it, and how
-    // many positions make one unit of the number shown (10 where the label shows tenths as 1.00).
+    // The bar's role in the demonstration (what it sets, how many positions make one unit of the
+    // number shown) and the label that shows its value: bound once by the form, read by the form's
+    // handlers and by assistive technology.
+    const TTrackBarRole* Role = nullptr;
     QLabel* ValueLabel = nullptr;
-    int PositionsPerUnit = 1;
 
 protected:
     void sliderChange(SliderChange Change) override;

@@ -1,0 +1,35 @@
+// The address carries the four positions (#x=148&y=208&a=0&s=10), rewritten at most every
+// ADDRESS_INTERVAL ms while a bar moves and once when it stops: engines refuse to replace it more
+// often than about 3 times a second (WebKit: 100 times in 30 s).
+const ADDRESS_NAMES = ["x", "y", "a", "s"], ADDRESS_INTERVAL = 500;
+
+// The positions in the page's address: read where the page opens (and where the visitor edits
+// the address), written as the bars move, without new history entries.
+const address = {
+  last: 0,
+  timer: null,
+  // The positions the address names, each a whole number clamped to its bar's range; anything
+  // else in it is passed over.
+  read() {
+    const given = new URLSearchParams(location.hash.slice(1));
+    return bars.map((bar, i) => {
+      const text = given.get(ADDRESS_NAMES[i]);
+      if (text === null || !/^[+-]?\d{1,9}$/.test(text.trim()))
+        return null;
+      return Math.min(bar.maximum, Math.max(bar.minimum, parseInt(text, 10)));
+    });
+  },
+  write() {
+    this.timer = null;
+    this.last = performance.now();
+    const hash = "#" + bars.map((bar, i) => ADDRESS_NAMES[i] + "=" + bar.value).join("&");
+    if (location.hash !== hash)
+      history.replaceState(history.state, "", hash);
+  },
+  follow() {
+    if (this.timer !== null)
+      return;
+    const wait = Math.max(0, this.last + ADDRESS_INTERVAL - performance.now());
+    this.timer = setTimeout(() => this.write(), wait);
+  },
+};

@@ -1,0 +1,60 @@
+// The smallest module that uses WebAssembly's vectors (i8x16.splat, i8x16.popcnt): a browser that
+// validates it runs the module built with them, any other the one built without.
+const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0,
+                                   65, 0, 253, 15, 253, 98, 11]);
+
+// The module made, then the create handler and the views' first paint.
+function start() {
+  AffinePage().then(module => {
+    core = module;
+    try {
+      formCreate();
+    } catch (error) {
+      showMessage("The demonstration could not start: " + (error && error.message ? error.message : error));
+    }
+  }, error => {
+    showMessage("The demonstration's program could not be started: " + (error && error.message ? error.message : error));
+  });
+}
+
+// The module this browser can run, alone.
+function fetchModule() {
+  if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+    showMessage("This demonstration runs as WebAssembly, which this browser does not offer or has switched off. " +
+                "Please open it in a current browser with WebAssembly enabled.");
+    return;
+  }
+  const script = document.createElement("script");
+  script.src = WebAssembly.validate(SIMD_PROBE) ? "affine_page.js" : "affine_page_nosimd.js";
+  script.onload = () => {
+    if (typeof AffinePage === "function")
+      start();
+    else
+      script.onerror();
+  };
+  script.onerror = () => showMessage("The demonstration's program (" + script.getAttribute("src") +
+                                     ") could not be loaded: please keep it beside index.html and reload the page.");
+  document.body.appendChild(script);
+}
+
+// then() once the first paint has reached the screen: where the browser reports its largest
+// paint, once it has (a frame's end can come before the screen shows it); elsewhere a frame on.
+function afterTheFirstPaint(then) {
+  let done = false;
+  const once = () => {
+    if (!done) {
+      done = true;
+      then();
+    }
+  };
+  const observed = window.PerformanceObserver && PerformanceObserver.supportedEntryTypes || [];
+  if (observed.includes("largest-contentful-paint")) {
+    new PerformanceObserver((list, observer) => {
+      observer.disconnect();
+      setTimeout(once, 0);
+    }).observe({type: "largest-contentful-paint", buffered: true});
+    setTimeout(once, 1000);  // a page opened out of sight reports no paint
+  } else {
+    requestAnimationFrame(() => setTimeout(once, 0));
+  }
+}
