@@ -19,7 +19,7 @@ import tempfile
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests"))
 from browser import Served  # noqa: E402
 from e2e_common import poll  # noqa: E402
-from engines import engine  # noqa: E402
+from engines import VIEWPORT, engine  # noqa: E402
 
 # The goals, as ratios of the page's time to the program's.
 GOALS = {"preview / native baseline": 1.25, "preview / native dispatched": 2.0, "step / window": 1.5}
@@ -67,7 +67,7 @@ def main(site, core_bench, baseline_bench, window_bench, rounds="3", engines="ch
     browsers = {}
     try:
         for name in engines.split(","):
-            browsers[name] = engine(name, (640, 560))
+            browsers[name] = engine(name, VIEWPORT)
         ratios = {name: {goal: [] for goal in GOALS} for name in browsers}
         for round_number in range(int(rounds)):
             core, labels = native(core_bench, "^preview/turned/")

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""The page in another engine than Chromium's (Firefox ESR, WebKitGTK; Chromium too, through the same
-driver), as a visitor uses it: the seven states of the cross-build comparison reached by real key
-presses, both views each time pixel for pixel the Linux program's; Tab and Shift+Tab through the
-four track bars in the page's order and out of the page at either end; a click beside a thumb, a drag of a thumb and the wheel, each checked against
-the values computed here; the error box of a fault in a handler; the decimal separator of a named
-language; axe-core's every rule on the page as it opens and after a key walk; the positions in the
-page's address.
+"""The page as a visitor uses it, written once for every engine (Chromium, Firefox ESR, WebKitGTK,
+through tests/engines.py): the seven states of the cross-build comparison reached by real key
+presses, both views each time pixel for pixel the Linux program's (in Chromium at any device-pixel
+ratio too); Tab and Shift+Tab through the four track bars in the page's order and out of the page
+at either end; clicks beside a thumb, a held press, a drag of a thumb, the wheel and, where the
+driver has one, a finger, each checked against the values computed here; the error box of a fault
+in a handler and in either view's paint, and the shipped site that takes none; the decimal
+separator of a named language; axe-core's every rule on the page as it opens and after a key walk;
+the positions in the page's address. What only Chromium's protocol does is in web_test.py.
 
 usage: engine_test.py MODE --engine chromium|firefox|webkit --site SITE --picture PICTURE --out DIR
-       [--origin http|file] [--native-states DIR] [--language TAG]
+       [--origin http|file] [--dpr N] [--native-states DIR] [--language TAG] [--shipped-site SITE]
 MODE: views, keys, pointer, fault, locale, audit, address"""
 import argparse
 import json
@@ -17,13 +19,11 @@ import sys
 import time
 
 from browser import Served
-from e2e_common import (PAGE_TITLE, SOURCE_VIEW_PIXELS, SPAN, START, VIEW_PLACES, Picture, Screenshot, poll,
+from e2e_common import (PAGE_TITLE, SOURCE_VIEW_PIXELS, SPAN, START, THUMB, VIEW_PLACES, Picture, Screenshot, poll,
                         shown_value, thumb_centre, verdict, view_errors)
-from engines import engine
+from engines import FIRST_FRAME, STATE_SECONDS, VIEWPORT, engine
 
-VIEWPORT = (640, 560)  # CSS pixels: the window's client area and a margin
-STATE_SECONDS = 10
-OPTIONS = PIC = None  # from the command line, set when main() starts
+OPTIONS = PIC = SHIPPED = None  # from the command line, set when main() starts
 
 
 def parse_arguments():
@@ -37,21 +37,20 @@ def parse_arguments():
     parser.add_argument("--origin", choices=["http", "file"], default="http")
     parser.add_argument("--native-states", help="views: the Linux program's screenshots of the states")
     parser.add_argument("--language", help="the browser's language (the process's locale for WebKit)")
+    parser.add_argument("--dpr", type=float, default=1, help="the device-pixel ratio (Chromium's alone)")
+    parser.add_argument("--shipped-site", help="fault: the site that ships, which takes no fault from its address")
     return parser.parse_args()
 
 
 class Visit:
     """One engine on the page, with its screenshots kept under the test's folder."""
 
-    def __init__(self, browser, url):
-        self.browser, self.url, self.shots = browser, url, 0
+    def __init__(self, browser, url, ratio=1):
+        self.browser, self.url, self.ratio, self.shots = browser, url, ratio, 0
 
     def open(self, query=""):
         self.browser.open(self.url + query)
-        state = poll(lambda: self.browser.script(
-            "[document.body.dataset.firstFrame || null,"
-            " !!document.getElementById('Message') && !document.getElementById('Message').hidden]"),
-            any, 30, 0.05)
+        state = poll(lambda: self.browser.script(FIRST_FRAME), any, 30, 0.05)
         return [] if state and state[0] else [f"the page showed no first frame: {self.message()}"]
 
     def message(self):
@@ -84,7 +83,7 @@ class Visit:
 
     def expect(self, name, params):
         """The bars at params and both views what they show there."""
-        errors = self.wait_for(name, lambda shot: view_errors(lambda x, y: shot.shown(x, y, 1), PIC, params, 1))
+        errors = self.wait_for(name, lambda shot: view_errors(lambda x, y: shot.shown(x, y, self.ratio), PIC, params, 1))
         if errors or self.positions() != tuple(params):
             return [f"{name}: expected {params}, the bars at {self.positions()}; {errors[:3]}"]
         print(f"{name}: {params}")
@@ -97,15 +96,23 @@ def check_views(visit):
     errors = visit.open()
     if visit.browser.title() != PAGE_TITLE:
         errors.append(f"title {visit.browser.title()!r}, expected {PAGE_TITLE!r}")
+    icon = visit.browser.script("document.querySelector('link[rel=icon]') && document.querySelector('link[rel=icon]').href")
+    if not icon or not icon.endswith("icon.svg"):
+        errors.append(f"icon {icon}")
     if visit.focused() != "TrackBar1":
         errors.append(f"the focus is on {visit.focused()!r} at the start, expected TrackBar1")
     for name, keys, params in states:
         visit.browser.keys(keys)
         native = Screenshot(os.path.join(OPTIONS.native_states, name + ".png"))
-        differ = visit.wait_for(name, lambda shot: [p for p in VIEW_PLACES if shot.shown(*p, 1) != native.pixel(*p)])
-        if differ:
-            errors.append(f"{name}: {len(differ)} pixels of the views differ from the Linux program's, "
-                          f"the first at {differ[0]}")
+        shots = []
+
+        def differ(shot):
+            shots.append(shot)
+            return [p for p in VIEW_PLACES if shot.shown(*p, visit.ratio) != native.pixel(*p)]
+        found = visit.wait_for(name, differ)
+        if found:
+            errors.append(f"{name}: {len(found)} pixels of the views differ from the Linux program's, the first "
+                          f"at {found[0]}: {shots[-1].shown(*found[0], visit.ratio)}, natively {native.pixel(*found[0])}")
         else:
             print(f"{name}: the views are the Linux program's {visit.positions()}")
     return errors
@@ -150,24 +157,48 @@ def check_keys(visit):
 
 
 def check_pointer(visit):
-    """A click beside the first thumb pages 10 towards the pointer; a dragged thumb follows the
-    pointer; the wheel moves 3 a notch."""
+    """A click beside the first thumb pages 10 towards the pointer, also on the tick marks; a held
+    press pages until the thumb reaches the pointer; a dragged thumb follows the pointer; the wheel
+    moves 3 a notch; where the engine's driver has a finger (Chromium's), a tap beside a thumb pages
+    and a drag of the thumb follows. Every state is checked against the model, the views too."""
     errors = visit.open()
     x0, y0, degrees, tenths = START
     x, y = thumb_centre(0, x0)
     visit.browser.mouse([(x - 30, y, "move"), (x - 30, y, "down"), (x - 30, y, "up")])
     errors += visit.expect("click-left", (x0 - 10, y0, degrees, tenths))
+    x, y = thumb_centre(1, y0)
+    visit.browser.mouse([(x + 30, y + 8, "move"), (x + 30, y + 8, "down"), (x + 30, y + 8, "up")])  # on the ticks
+    errors += visit.expect("click-right-on-ticks", (x0 - 10, y0 + 10, degrees, tenths))
+    # Held beside the thumb, 60 positions to the left: pages until the thumb is under the pointer,
+    # the first page whose thumb covers it.
+    x, y = thumb_centre(0, x0 - 10)
+    target_x = x - round(60 * SPAN / 360)
+    stop = next(v for v in range(x0 - 10, -1, -10) if abs(thumb_centre(0, v)[0] - target_x) <= THUMB // 2)
+    visit.browser.mouse([(target_x, y, "move"), (target_x, y, "down")])
+    poll(lambda: visit.positions()[0], lambda at: at <= stop, STATE_SECONDS)
+    time.sleep(0.6)  # a page too many would come within this
+    visit.browser.mouse([(target_x, y, "up")])
+    errors += visit.expect("held", (stop, y0 + 10, degrees, tenths))
     x, y = thumb_centre(2, degrees)
     visit.browser.mouse([(x, y, "move"), (x, y, "down"), (x + 20, y + 1, "move"), (x + 40, y + 1, "move"),
                          (x + 40, y + 1, "up")])
     dragged = degrees + round(40 * 360 / SPAN)
-    errors += visit.expect("drag", (x0 - 10, y0, dragged, tenths))
+    errors += visit.expect("drag", (stop, y0 + 10, dragged, tenths))
     x, y = thumb_centre(3, tenths)
     visit.browser.wheel(x, y, -1)
     visit.browser.wheel(x, y, -1)
-    errors += visit.expect("wheel-up", (x0 - 10, y0, dragged, tenths + 6))
+    errors += visit.expect("wheel-up", (stop, y0 + 10, dragged, tenths + 6))
     visit.browser.wheel(x, y, 1)
-    return errors + visit.expect("wheel-down", (x0 - 10, y0, dragged, tenths + 3))
+    errors += visit.expect("wheel-down", (stop, y0 + 10, dragged, tenths + 3))
+    if not hasattr(visit.browser, "touch"):
+        return errors
+    # A finger: a tap right of the scale's thumb pages up, then the thumb dragged 27 pixels left.
+    x, y = thumb_centre(3, tenths + 3)
+    visit.browser.touch([(x + 25, y, "down"), (x + 25, y, "up")])
+    errors += visit.expect("tap", (stop, y0 + 10, dragged, tenths + 13))
+    x, y = thumb_centre(3, tenths + 13)
+    visit.browser.touch([(x, y, "down"), (x - 14, y + 1, "move"), (x - 27, y + 2, "move"), (x - 27, y + 2, "up")])
+    return errors + visit.expect("touch-drag", (stop, y0 + 10, dragged, tenths + 13 - round(27 * 99 / SPAN)))
 
 
 def check_fault(visit):
@@ -191,7 +222,18 @@ def check_fault(visit):
     visit.browser.keys(["Right"])
     if not poll(lambda: visit.browser.script("document.getElementById('ErrorBox').open"), seconds=STATE_SECONDS):
         errors.append("a second change did not reach the handler")
-    return errors + paint_fault_errors(visit)
+    errors += paint_fault_errors(visit)
+    # The box's message is the page's own, never an uncaught error.
+    errors += [f"console: {line}" for line in visit.browser.console() if "fault" in line]
+    # The site that ships takes no fault from its address: the same change just changes the value.
+    errors += Visit(visit.browser, SHIPPED.url()).open("?fault=TrackBar1Change")
+    visit.browser.keys(["Right"])
+    time.sleep(0.3)
+    if visit.browser.script("document.getElementById('ErrorBox').open"):
+        errors.append("the shipped site took a fault from its address")
+    if visit.positions()[0] != START[0] + 1:
+        errors.append(f"on the shipped site Right moved TrackBar1 to {visit.positions()[0]}")
+    return errors
 
 
 def settled(visit, name):
@@ -278,11 +320,18 @@ def check_address(visit):
 
 
 def check_locale(visit):
-    """The scale's value in the browser's language: a comma in German."""
+    """The scale's value in the browser's language: a comma in German, as it opens and after a key,
+    in the label and in the value text a screen reader reads."""
     errors = visit.open()
     text = visit.browser.script("document.getElementById('Label12').textContent")
     if text != "1,00":
         errors.append(f"in {OPTIONS.language} the scale reads {text!r}, expected '1,00'")
+    visit.browser.keys(["Tab", "Tab", "Tab", "Right"])
+    shown = "[document.getElementById('Label12').textContent, document.getElementById('TrackBar4').getAttribute('aria-valuetext')]"
+    found = poll(lambda: visit.browser.script(shown), lambda t: t == ["1,10", "1,10"], STATE_SECONDS)
+    if found != ["1,10", "1,10"]:
+        errors.append(f"in {OPTIONS.language}, one step up, the scale reads {found[0]!r} (value text {found[1]!r}), "
+                      "expected '1,10'")
     return errors
 
 
@@ -311,19 +360,22 @@ def check_audit(visit):
 
 
 def main():
-    global OPTIONS, PIC
+    global OPTIONS, PIC, SHIPPED
     OPTIONS = parse_arguments()
     PIC = Picture(OPTIONS.picture)
     os.makedirs(OPTIONS.out, exist_ok=True)
-    name = f"{OPTIONS.mode} in {OPTIONS.engine} ({OPTIONS.origin}{', ' + OPTIONS.language if OPTIONS.language else ''})"
+    name = (f"{OPTIONS.mode} in {OPTIONS.engine} ({OPTIONS.origin}{', ' + OPTIONS.language if OPTIONS.language else ''}"
+            f"{f', device-pixel ratio {OPTIONS.dpr:g}' if OPTIONS.dpr != 1 else ''})")
+    if OPTIONS.shipped_site:
+        SHIPPED = Served(OPTIONS.shipped_site)
     server = None if OPTIONS.origin == "file" else Served(OPTIONS.site, {"embedding.html": EMBEDDING})
     url = "file://" + os.path.abspath(os.path.join(OPTIONS.site, "index.html")) if server is None else server.url()
     browser = None
     try:
-        browser = engine(OPTIONS.engine, VIEWPORT, 1, OPTIONS.language)
+        browser = engine(OPTIONS.engine, VIEWPORT, OPTIONS.dpr, OPTIONS.language)
         check = {"views": check_views, "keys": check_keys, "pointer": check_pointer, "fault": check_fault,
                  "locale": check_locale, "audit": check_audit, "address": check_address}[OPTIONS.mode]
-        errors = check(Visit(browser, url))
+        errors = check(Visit(browser, url, OPTIONS.dpr))
         if OPTIONS.mode != "fault":
             errors += [f"console: {line}" for line in browser.console()]
         return verdict(name, errors)
@@ -332,6 +384,8 @@ def main():
             browser.close()
         if server:
             server.close()
+        if SHIPPED:
+            SHIPPED.close()
 
 
 if __name__ == "__main__":

@@ -1,12 +1,13 @@
 """The page's browsers behind one small interface, for the checks that every engine must pass:
-Chromium and Firefox ESR through puppeteer-core (tests/node/bidi_bridge.mjs: CDP and WebDriver BiDi),
-WebKitGTK through its WebKitWebDriver and Selenium; each in a window on a virtual X server of its
-own.
+Chromium headless through chromedriver and Selenium (its driver at hand, for what only Chromium's
+protocol does: device-pixel ratios, screens, touch, the heap, the accessibility tree), Firefox ESR
+through puppeteer-core (tests/node/bidi_bridge.mjs: WebDriver BiDi) and WebKitGTK through its
+WebKitWebDriver and Selenium, these two each in a window on a virtual X server of its own.
 
 Every engine offers: open(url), script(expression) (a JavaScript expression's value), title(),
 keys(names) (xdotool's key names, "shift+" before one held with Shift), mouse(steps) ((x, y,
-"move" | "down" | "up") in the viewport's CSS pixels), wheel(x, y, notches) (real wheel notches
-through XTest, up negative),
+"move" | "down" | "up") in the viewport's CSS pixels), wheel(x, y, notches) (wheel notches, up
+negative: real ones through XTest on a display, Chromium's own from its driver),
 screenshot() (PNG bytes of the viewport), console() (the page's errors and warnings since the last
 call) and close()."""
 import base64
@@ -21,6 +22,8 @@ import tempfile
 from e2e_common import end_program, start_xvfb
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+VIEWPORT = (640, 560)  # CSS pixels: the window's client area and a margin
+STATE_SECONDS = 10  # how long a check waits for the page to show a state
 
 # xdotool's key names as the DOM names them (puppeteer takes those) and as WebDriver's code points.
 DOM_KEYS = {"Prior": "PageUp", "Next": "PageDown", "Right": "ArrowRight", "Left": "ArrowLeft", "Up": "ArrowUp",
@@ -83,8 +86,78 @@ def key_steps(names):
     return [(name[len("shift+"):], True) if name.startswith("shift+") else (name, False) for name in names]
 
 
+def selenium_keys(driver, names):
+    """Real key presses through a Selenium driver (handed to the browser as the keyboard's),
+    xdotool's names."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    actions = ActionChains(driver)
+    for name, shift in key_steps(names):
+        if shift:
+            actions.key_down(WEBDRIVER_SHIFT).send_keys(WEBDRIVER_KEYS[name]).key_up(WEBDRIVER_SHIFT)
+        else:
+            actions.send_keys(WEBDRIVER_KEYS[name])
+    actions.perform()
+
+
+# The page has painted its first frame, or shown its message: [first frame's time, message shown].
+FIRST_FRAME = ("[document.body.dataset.firstFrame || null,"
+               " !!document.getElementById('Message') && !document.getElementById('Message').hidden]")
+
+
+class Selenium:
+    """What a browser under a Selenium driver (self.driver) does alike in every engine."""
+
+    def open(self, url):
+        self.driver.get(url)
+
+    def script(self, expression):
+        return self.driver.execute_script(f"return ({expression});")
+
+    def title(self):
+        return self.driver.title
+
+    def keys(self, names):
+        selenium_keys(self.driver, names)
+
+    def mouse(self, steps):
+        selenium_pointer(self.driver, steps)
+
+    def screenshot(self):
+        return self.driver.get_screenshot_as_png()
+
+
+class Chromium(Selenium):
+    """Debian's headless Chromium through chromedriver, its viewport at the given size and
+    device-pixel ratio through the protocol; page_load "none" has open() return at once."""
+
+    def __init__(self, viewport, ratio=1, language=None, page_load="normal"):
+        from browser import chromium
+        arguments = [f"--lang={language}", f"--accept-lang={language}"] if language else []
+        self.driver = chromium(arguments, logs=True, page_load=page_load)
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
+                                    {"width": viewport[0], "height": viewport[1], "deviceScaleFactor": ratio,
+                                     "mobile": False})
+
+    def wheel(self, x, y, notches):
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
+        origin = ScrollOrigin.from_viewport(x, y)
+        for _ in range(abs(notches)):
+            ActionChains(self.driver, duration=0).scroll_from_origin(origin, 0, 120 if notches > 0 else -120).perform()
+
+    def touch(self, steps):
+        """One finger through the steps, (x, y, "down" | "move" | "up") in the viewport."""
+        selenium_pointer(self.driver, steps, touch=True)
+
+    def console(self):
+        return [entry["message"] for entry in self.driver.get_log("browser") if entry["level"] in ("SEVERE", "WARNING")]
+
+    def close(self):
+        self.driver.quit()
+
+
 class Puppeteer(OnDisplay):
-    """Chromium ("chrome") or Firefox ("firefox") through the bridge."""
+    """Firefox ("firefox"), or Chromium ("chrome"), through the bridge."""
 
     EXECUTABLES = {"chrome": "/usr/bin/chromium", "firefox": "/usr/bin/firefox-esr"}
     # Where the viewport's top-left corner is on the screen.
@@ -148,14 +221,12 @@ class Puppeteer(OnDisplay):
         self.stop_display()
 
 
-class WebKit(OnDisplay):
+class WebKit(OnDisplay, Selenium):
     """WebKitGTK's MiniBrowser through WebKitWebDriver (it will not start without a display)."""
 
     VIEWPORT_ON_SCREEN = "[screenX, screenY + outerHeight - innerHeight]"  # its bars stand above the page
 
     def __init__(self, viewport, ratio=1, language=None):
-        from selenium.webdriver.common.action_chains import ActionChains
-        self._chains = ActionChains
         if ratio != 1:
             raise ValueError("WebKitGTK takes its device-pixel ratio from the display, which is 1 here")
         self.start_display()
@@ -202,30 +273,6 @@ class WebKit(OnDisplay):
         inner = self.script("[window.innerWidth, window.innerHeight]")
         self.driver.set_window_size(2 * viewport[0] - inner[0], 2 * viewport[1] - inner[1])
 
-    def open(self, url):
-        self.driver.get(url)
-
-    def script(self, expression):
-        return self.driver.execute_script(f"return ({expression});")
-
-    def title(self):
-        return self.driver.title
-
-    def keys(self, names):
-        actions = self._chains(self.driver)
-        for name, shift in key_steps(names):
-            if shift:
-                actions.key_down(WEBDRIVER_SHIFT).send_keys(WEBDRIVER_KEYS[name]).key_up(WEBDRIVER_SHIFT)
-            else:
-                actions.send_keys(WEBDRIVER_KEYS[name])
-        actions.perform()
-
-    def mouse(self, steps):
-        selenium_pointer(self.driver, steps)
-
-    def screenshot(self):
-        return self.driver.get_screenshot_as_png()
-
     def console(self):
         return []  # WebKitWebDriver keeps no log of the page's console
 
@@ -239,7 +286,10 @@ class WebKit(OnDisplay):
                 shutil.rmtree(self.locales, ignore_errors=True)
 
 
-def engine(name, viewport, ratio=1, language=None):
+def engine(name, viewport, ratio=1, language=None, **options):
+    """The engine by name; options are Chromium's alone (page_load)."""
+    if name == "chromium":
+        return Chromium(viewport, ratio, language, **options)
     if name == "webkit":
         return WebKit(viewport, ratio, language)
-    return Puppeteer({"chromium": "chrome", "firefox": "firefox"}[name], viewport, ratio, language)
+    return Puppeteer("firefox", viewport, ratio, language)

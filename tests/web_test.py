@@ -1,22 +1,14 @@
 #!/usr/bin/env python3
 """The page in a real headless Chromium, driven through chromedriver with real key presses, pointer
-actions and the wheel, and checked by screenshots against the Linux program's.
+actions, the wheel and fingers, and checked by screenshots against the Linux program's: what needs
+Chromium's own protocol (emulated screens and ratios, touch, contrast themes, print, the heap, the
+accessibility tree, a browser without WebAssembly). What every engine does is in engine_test.py,
+through the same driver (tests/engines.py).
 
 usage: web_test.py MODE --site DIR --picture B --out DIR [--native-states DIR] [--origin http|file] [--dpr N]
 
-views:         the seven states of the native program (its screenshots and states.json in
-               --native-states, written by `e2e_xvfb.py states`) reached by the same keys; each
-               screenshot's preview and source view must be the native program's, pixel for pixel,
-               every pixel a DPR x DPR block of one colour; the page's title, icon, focus and console.
-pointer:       a click beside a thumb (a page towards the pointer), a button held beside it (pages
-               until the thumb reaches the pointer), a drag of the thumb, the wheel, a finger's tap
-               and drag; the views checked against the model at each state reached.
 accessibility: the accessibility tree as Chromium gives it to screen readers: the four sliders'
                names, roles and values ("1.00"), the views' names.
-locale:        a browser in German: the scale's label and value text with a decimal comma.
-fault:         a fault put into the change handler of the test build (--fault-site, whose module
-               takes ?fault=HANDLER): the error box shows its text, the page goes on; the shipped
-               site (--site) ignores the same address.
 first-paint:   the page as it first shows, with its module late (a slow network): on the desktop and
                on a small phone, the parts already where they stay once the module has come, the bars
                there and the value labels at their start values (never "Label9"); with its script
@@ -63,25 +55,18 @@ import subprocess
 import sys
 import time
 
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
 
-from browser import Served, chromium
-from engines import selenium_pointer
-from e2e_common import (BAR_LEFT, BAR_WIDTH, PAGE_TITLE, PREVIEW, SPAN, START, THUMB, TRACK_BARS, VIEW, VIEW_PLACES,
-                        WINDOW_SIZE, Picture, Screenshot, poll, shown_value, thumb_centre, verdict, view_errors)
+from browser import Served
+from engines import FIRST_FRAME, STATE_SECONDS, VIEWPORT, Chromium, selenium_keys, selenium_pointer
+from e2e_common import (BAR_LEFT, BAR_WIDTH, PREVIEW, SPAN, START, THUMB, TRACK_BARS, VIEW, VIEW_PLACES,
+                        WINDOW_SIZE, Picture, Screenshot, poll, shown_value, thumb_centre, verdict)
 
-KEYS = {"Prior": Keys.PAGE_UP, "Next": Keys.PAGE_DOWN, "Right": Keys.ARROW_RIGHT, "Left": Keys.ARROW_LEFT,
-        "Up": Keys.ARROW_UP, "Down": Keys.ARROW_DOWN, "Home": Keys.HOME, "End": Keys.END, "Tab": Keys.TAB}
-STATE_SECONDS = 10
-VIEWPORT = (640, 560)  # CSS pixels: the window's client area and a margin
 
 
 def parse_arguments():
     parser = argparse.ArgumentParser(description="The page in headless Chromium.")
-    parser.add_argument("mode", choices=["views", "pointer", "accessibility", "locale", "fault", "no-wasm", "contrast", "print", "no-bench", "first-paint", "text-spacing",
+    parser.add_argument("mode", choices=["accessibility", "no-wasm", "contrast", "print", "no-bench", "first-paint", "text-spacing",
                                          "no-module", "layout", "quirks", "soak", "screens", "no-simd"])
     parser.add_argument("--site", required=True)
     parser.add_argument("--picture", required=True)
@@ -89,7 +74,6 @@ def parse_arguments():
     parser.add_argument("--native-states")
     parser.add_argument("--origin", choices=["http", "file"], default="http")
     parser.add_argument("--dpr", type=float, default=1)
-    parser.add_argument("--fault-site", help="fault: the site whose module takes a fault from its address")
     parser.add_argument("--bench-site", help="no-bench: the site with the page's benchmark")
     parser.add_argument("--seconds", type=float, default=180, help="soak: how long the events go on")
     parser.add_argument("--seed", type=int, help="soak: the events' seed (random unless given)")
@@ -122,27 +106,11 @@ class Site:
             self.server.close()
 
 
-def browser(dpr=1, arguments=(), page_load="normal"):
-    driver = chromium(arguments, logs=True, page_load=page_load)
-    # The page's own device metrics: a viewport that holds the client area, at the given ratio.
-    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                           {"width": VIEWPORT[0], "height": VIEWPORT[1], "deviceScaleFactor": dpr,
-                            "mobile": False})
-    return driver
-
-
 def open_page(driver, url, seconds=20):
     """Navigates and waits for the first frame (or the page's message); the errors on the way."""
     driver.get(url)
-    state = poll(lambda: driver.execute_script(
-        "return [document.body.dataset.firstFrame || null,"
-        " document.getElementById('Message') && !document.getElementById('Message').hidden]"), any, seconds, 0.05)
+    state = poll(lambda: driver.execute_script(f"return {FIRST_FRAME};"), any, seconds, 0.05)
     return [] if any(state) else ["the page showed neither its first frame nor a message"]
-
-
-def console_errors(driver):
-    return [f"console: {entry['message']}" for entry in driver.get_log("browser")
-            if entry["level"] in ("SEVERE", "WARNING")]
 
 
 def screenshot(driver, name):
@@ -152,25 +120,12 @@ def screenshot(driver, name):
     return Screenshot(path)
 
 
-def press(driver, names):
-    """Real key presses (chromedriver hands them to Chromium as the keyboard would), xdotool's names."""
-    actions = ActionChains(driver)
-    for name in names:
-        if name.startswith("shift+"):
-            actions.key_down(Keys.SHIFT).send_keys(KEYS[name[6:]]).key_up(Keys.SHIFT)
-        else:
-            actions.send_keys(KEYS[name])
-    actions.perform()
+press = selenium_keys  # real key presses, xdotool's names
 
 
 def views_differ(shot, dpr, native):
     """The view and preview pixels where the page's screenshot is not the native one's."""
     return [(x, y) for x, y in VIEW_PLACES if shot.shown(x, y, dpr) != native.pixel(x, y)]
-
-
-def model_errors(shot, dpr, params):
-    """The views against the values computed here, the preview within one grey level."""
-    return view_errors(lambda x, y: shot.shown(x, y, dpr), PIC, params, 1)
 
 
 def wait_for(driver, name, dpr, check):
@@ -187,93 +142,6 @@ def wait_for(driver, name, dpr, check):
 def positions(driver):
     return driver.execute_script(
         "return [1, 2, 3, 4].map(i => document.getElementById('TrackBar' + i).getAttribute('aria-valuenow'))")
-
-
-def check_views(driver, url, dpr):
-    """The seven states reached by keys, each the native program's views."""
-    with open(os.path.join(OPTIONS.native_states, "states.json")) as f:
-        states = json.load(f)["states"]
-    errors = open_page(driver, url)
-    if driver.title != PAGE_TITLE:
-        errors.append(f"title {driver.title!r}, expected {PAGE_TITLE!r}")
-    icon = driver.execute_script("const l = document.querySelector('link[rel=icon]'); return l && l.href")
-    if not icon or not icon.endswith("icon.svg"):
-        errors.append(f"icon {icon}")
-    focused = driver.execute_script("return document.activeElement.id")
-    if focused != "TrackBar1":
-        errors.append(f"the focus is on {focused!r} at the start, expected TrackBar1")
-    for name, keys, params in states:
-        press(driver, keys)
-        native = Screenshot(os.path.join(OPTIONS.native_states, name + ".png"))
-        shot, differ = wait_for(driver, name, dpr, lambda s: views_differ(s, dpr, native))
-        if differ:
-            errors.append(f"{name}: {len(differ)} pixels of the views differ from the Linux program's, the first "
-                          f"at {differ[0]}: {shot.shown(*differ[0], dpr)}, natively {native.pixel(*differ[0])}")
-        else:
-            print(f"{name}: the views are the Linux program's ({positions(driver)})")
-    return errors
-
-
-def check_pointer(driver, url):
-    """A click beside the first thumb pages 10 towards the pointer; a held press pages until the
-    thumb reaches the pointer; a drag follows the pointer within one position; the wheel moves 3 a
-    notch. Every state is checked against the model, and the views must follow."""
-    errors = open_page(driver, url)
-    body = driver.find_element(By.TAG_NAME, "body")
-
-    def act():
-        return ActionChains(driver, duration=0)
-
-    def expect(name, params):
-        shot, found = wait_for(driver, name, 1, lambda s: model_errors(s, 1, params))
-        now = [int(float(v) * (10 if i == 3 else 1)) for i, v in enumerate(positions(driver))]
-        if found or tuple(now) != tuple(params):
-            errors.append(f"{name}: expected {params}, the bars at {now}; {found[:3]}")
-        else:
-            print(f"{name}: {params}")
-
-    def at(x, y):  # the viewport's (x, y): offsets from the body's top-left corner
-        width, height = body.size["width"], body.size["height"]
-        return x - width // 2, y - height // 2
-
-    x0, y0, degrees, tenths = START
-    x, y = thumb_centre(0, x0)
-    act().move_to_element_with_offset(body, *at(x - 30, y)).click().perform()
-    expect("click-left", (x0 - 10, y0, degrees, tenths))
-    x, y = thumb_centre(1, y0)
-    act().move_to_element_with_offset(body, *at(x + 30, y + 8)).click().perform()  # on the tick marks
-    expect("click-right-on-ticks", (x0 - 10, y0 + 10, degrees, tenths))
-    # Held beside the thumb, 60 positions to the left: pages until the thumb is under the pointer,
-    # the first page whose thumb covers it.
-    x, y = thumb_centre(0, x0 - 10)
-    target_x = x - round(60 * SPAN / 360)
-    stop = next(v for v in range(x0 - 10, -1, -10) if abs(thumb_centre(0, v)[0] - target_x) <= THUMB // 2)
-    act().move_to_element_with_offset(body, *at(target_x, y)).click_and_hold().perform()
-    poll(lambda: int(positions(driver)[0]), lambda at: at <= stop, STATE_SECONDS)
-    time.sleep(0.6)  # a page too many would come within this
-    act().release().perform()
-    expect("held", (stop, y0 + 10, degrees, tenths))
-    # The thumb dragged 40 pixels right: it lands where the pointer puts its centre.
-    x, y = thumb_centre(2, degrees)
-    act().move_to_element_with_offset(body, *at(x, y)).click_and_hold() \
-         .move_by_offset(20, 1).move_by_offset(20, 1).release().perform()
-    expect("drag", (stop, y0 + 10, degrees + round(40 * 360 / SPAN), tenths))
-    # Two notches of the wheel up over the scale's bar, then one down.
-    x, y = thumb_centre(3, tenths)
-    origin = ScrollOrigin.from_viewport(x, y)
-    act().scroll_from_origin(origin, 0, -120).perform()
-    act().scroll_from_origin(origin, 0, -120).perform()
-    expect("wheel-up", (stop, y0 + 10, degrees + round(40 * 360 / SPAN), tenths + 6))
-    act().scroll_from_origin(origin, 0, 120).perform()
-    expect("wheel-down", (stop, y0 + 10, degrees + round(40 * 360 / SPAN), tenths + 3))
-    # A finger: a tap right of the scale's thumb pages up, then the thumb dragged 27 pixels left.
-    x, y = thumb_centre(3, tenths + 3)
-    touch(driver, [(x + 25, y, "down"), (x + 25, y, "up")])
-    expect("tap", (stop, y0 + 10, degrees + round(40 * 360 / SPAN), tenths + 13))
-    x, y = thumb_centre(3, tenths + 13)
-    touch(driver, [(x, y, "down"), (x - 14, y + 1, "move"), (x - 27, y + 2, "move"), (x - 27, y + 2, "up")])
-    expect("touch-drag", (stop, y0 + 10, degrees + round(40 * 360 / SPAN), tenths + 13 - round(27 * 99 / SPAN)))
-    return errors
 
 
 def touch(driver, steps):
@@ -326,18 +194,6 @@ def check_accessibility(driver, url):
     return errors
 
 
-def check_locale(driver, url):
-    errors = open_page(driver, url)
-    press(driver, ["Tab", "Tab", "Tab", "Right"])
-    text = poll(lambda: driver.find_element(By.ID, "Label12").text, lambda t: t == "1,10", STATE_SECONDS)
-    value = driver.find_element(By.ID, "TrackBar4").get_attribute("aria-valuetext")
-    if text != "1,10" or value != "1,10":
-        errors.append(f"in German the scale reads {text!r} (value text {value!r}), expected '1,10'")
-    return errors
-
-
-# The extents (0 left, 1 top, 2 width, 3 height) the window sizes to their text as it runs: each
-# value label's width is its text's advance, the wrapped explanation's height its lines' height.
 CONTENT_SIZED = {"Label9": (2,), "Label10": (2,), "Label11": (2,), "Label12": (2,), "Label8": (3,)}
 
 
@@ -623,47 +479,12 @@ def check_quirks(driver, url):
     return errors
 
 
-def check_fault(driver, url):
-    """A fault in the change handler: the error box with the text, OK, and the next change works
-    (the fault is in that handler only for the first change here: the box must come each time)."""
-    errors = open_page(driver, url + "?fault=TrackBar1Change")
-    press(driver, ["Right"])
-    poll(lambda: driver.execute_script("return document.getElementById('ErrorBox').open"), seconds=STATE_SECONDS)
-    text = driver.find_element(By.ID, "ErrorText").text
-    if text != "A fault was put into TrackBar1Change.":
-        errors.append(f"error box text {text!r}")
-    if driver.execute_script("return document.activeElement.id") != "ErrorOk":
-        errors.append("the error box's OK button does not have the focus")
-    press_enter = ActionChains(driver).send_keys(Keys.ENTER)
-    press_enter.perform()
-    time.sleep(0.3)
-    if driver.execute_script("return document.getElementById('ErrorBox').open"):
-        errors.append("the error box stays open after OK")
-    if driver.execute_script("return document.activeElement.id") != "TrackBar1":
-        errors.append("the focus did not return to the track bar")
-    # The page goes on: another key still reaches the handler (and meets the fault again).
-    press(driver, ["Right"])
-    time.sleep(0.3)
-    if not driver.execute_script("return document.getElementById('ErrorBox').open"):
-        errors.append("a second change did not reach the handler")
-    # The message is the page's own, not an uncaught error.
-    errors += [e for e in console_errors(driver) if "fault" in e]
-    # The site that ships takes no fault from its address: the same change just changes the value.
-    errors += open_page(driver, SHIPPED.url + "?fault=TrackBar1Change")
-    press(driver, ["Right"])
-    time.sleep(0.3)
-    if driver.execute_script("return document.getElementById('ErrorBox').open"):
-        errors.append("the shipped site took a fault from its address")
-    if positions(driver)[0] != str(START[0] + 1):
-        errors.append(f"on the shipped site Right moved TrackBar1 to {positions(driver)[0]}")
-    return errors
-
-
 def check_message(url, words, without_webassembly):
     """The page that cannot run shows its message, naming what is missing, in the window's place.
     (Chromium keeps WebAssembly whatever V8 flag it is given: a browser without it is made by taking
     it away before the page's scripts run.)"""
-    driver = browser(1)
+    browser = Chromium(VIEWPORT)
+    driver = browser.driver
     try:
         if without_webassembly:
             driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": "delete globalThis.WebAssembly;"})
@@ -675,7 +496,7 @@ def check_message(url, words, without_webassembly):
             errors.append("the window is still shown")
         return errors
     finally:
-        driver.quit()
+        browser.close()
 
 
 # A browser whose WebAssembly has no vectors, made before the page's scripts run: the module built
@@ -1173,32 +994,23 @@ def check_no_bench(driver, url):
     return errors
 
 
-SHIPPED = None  # the site that ships, where a test serves another
-
-
 def main():
-    global OPTIONS, PIC, SHIPPED
+    global OPTIONS, PIC
     OPTIONS = parse_arguments()
     PIC = Picture(OPTIONS.picture)
     os.makedirs(OPTIONS.out, exist_ok=True)
-    if OPTIONS.mode == "fault":
-        SHIPPED = Site(OPTIONS.site, OPTIONS.origin)
-    site = Site(OPTIONS.fault_site if OPTIONS.mode == "fault" else OPTIONS.site, OPTIONS.origin)
+    site = Site(OPTIONS.site, OPTIONS.origin)
     name = f"{OPTIONS.mode} ({OPTIONS.origin}, device-pixel ratio {OPTIONS.dpr:g})"
     try:
         if OPTIONS.mode == "no-wasm":
             return verdict(name, check_message(site.url, "WebAssembly", True))
         if OPTIONS.mode == "no-module":
             return verdict(name, check_message(site.url, "affine_page.js", False))
-        arguments = ["--lang=de-DE", "--accept-lang=de-DE"] if OPTIONS.mode == "locale" else []
         # The first paint is watched while the page loads: a navigation returns at once.
-        driver = browser(OPTIONS.dpr, arguments, "none" if OPTIONS.mode == "first-paint" else "normal")
+        browser = Chromium(VIEWPORT, OPTIONS.dpr, page_load="none" if OPTIONS.mode == "first-paint" else "normal")
+        driver = browser.driver
         try:
-            check = {"views": lambda: check_views(driver, site.url, OPTIONS.dpr),
-                     "pointer": lambda: check_pointer(driver, site.url),
-                     "accessibility": lambda: check_accessibility(driver, site.url),
-                     "locale": lambda: check_locale(driver, site.url),
-                     "fault": lambda: check_fault(driver, site.url),
+            check = {"accessibility": lambda: check_accessibility(driver, site.url),
                      "layout": lambda: check_layout(driver, site.url),
                      "quirks": lambda: check_quirks(driver, site.url),
                      "screens": lambda: check_screens(driver, site.url),
@@ -1210,15 +1022,12 @@ def main():
                      "text-spacing": lambda: check_text_spacing(driver, site.url),
                      "soak": lambda: check_soak(driver, site.url)}[OPTIONS.mode]
             errors = check()
-            if OPTIONS.mode != "fault":
-                errors += console_errors(driver)
+            errors += [f"console: {line}" for line in browser.console()]
         finally:
-            driver.quit()
+            browser.close()
         return verdict(name, errors)
     finally:
         site.close()
-        if SHIPPED:
-            SHIPPED.close()
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
-# web: the page (build-web/site) in a real headless Chromium through chromedriver and Selenium:
-# served from 127.0.0.1 and opened from the file system, at device-pixel ratios 1, 1.5 and 2; and in
-# Firefox ESR (WebDriver BiDi through puppeteer-core, tests/node) and WebKitGTK (WebKitWebDriver),
-# each in a window on a virtual X server of its own (engine_test.py).
+# web: the page (build-web/site) served from 127.0.0.1 and opened from the file system, in a real
+# headless Chromium through chromedriver and Selenium (at device-pixel ratios 1, 1.5 and 2 too), in
+# Firefox ESR (WebDriver BiDi through puppeteer-core, tests/node) and in WebKitGTK (WebKitWebDriver),
+# these two each in a window on a virtual X server of its own. What every engine can do is checked
+# once for all three (engine_test.py); what needs Chromium's protocol beside it (web_test.py).
 set(web_test ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/web_test.py)
 set(web_site ${PROJECT_BINARY_DIR}/site)
 set(web_out ${CMAKE_CURRENT_BINARY_DIR}/web)
@@ -59,8 +60,8 @@ if(AFFINE_NATIVE_PROGRAM)
   set_tests_properties(web_without_simd PROPERTIES FIXTURES_REQUIRED linux_states)
   foreach(origin dpr IN ZIP_LISTS origins ratios)
     string(REPLACE "." "_" dpr_name ${dpr})
-    add_web_test(web_same_views_as_linux_${origin}_dpr${dpr_name} views --origin ${origin} --dpr ${dpr}
-                 --native-states ${web_out}/linux-states)
+    add_engine_test(web_same_views_as_linux_${origin}_dpr${dpr_name} chromium views --origin ${origin} --dpr ${dpr}
+                    --native-states ${web_out}/linux-states)
     set_tests_properties(web_same_views_as_linux_${origin}_dpr${dpr_name} PROPERTIES FIXTURES_REQUIRED linux_states)
   endforeach()
   foreach(engine firefox webkit)
@@ -83,17 +84,19 @@ endforeach()
 foreach(engine chromium firefox webkit)
   add_engine_test(web_${engine}_tab_leaves_the_page ${engine} keys)
 endforeach()
-# The pointer and a real wheel, the error box, a comma language.
-foreach(engine firefox webkit)
-  add_engine_test(web_${engine}_pointer ${engine} pointer)
-  add_engine_test(web_${engine}_handler_error ${engine} fault SITE ${PROJECT_BINARY_DIR}/site-with-faults)
-  add_engine_test(web_${engine}_comma_locale ${engine} locale --language de-DE)
+# The pointer and the wheel (a finger too in Chromium), the error box, a comma language. Chromium's
+# keep their first names.
+foreach(engine chromium firefox webkit)
+  set(prefix web_${engine})
+  if(engine STREQUAL chromium)
+    set(prefix web)
+  endif()
+  add_engine_test(${prefix}_pointer ${engine} pointer)
+  add_engine_test(${prefix}_handler_error ${engine} fault --shipped-site ${web_site} SITE ${PROJECT_BINARY_DIR}/site-with-faults)
+  add_engine_test(${prefix}_comma_locale ${engine} locale --language de-DE)
 endforeach()
-add_web_test(web_pointer pointer)
 add_web_test(web_accessibility accessibility)
-add_web_test(web_comma_locale locale)
 add_web_test(web_webkit_quirks quirks)
-add_web_test(web_handler_error fault --fault-site ${PROJECT_BINARY_DIR}/site-with-faults)
 add_web_test(web_without_webassembly no-wasm --origin file)
 add_web_test(web_without_its_module no-module)
 add_web_test(web_contrast_theme_shows_every_part contrast)
