@@ -33,7 +33,7 @@ static_assert(std::size(PiOver2Minus1) == MaxLimbs);
 // A number in [0, 2) in fixed point: Limb[0..n-1] the fraction, least significant first, and
 // Limb[n] the integer part. Every operation truncates toward zero, by less than 2^-64n. The limbs
 // above n are never read; a TFixed{} is zero, a plain TFixed left unset for an operation to write
-// (zeroing every limb of every intermediate was a fifth of the time).
+// (zeroing every limb of every intermediate costs time the result never needs).
 struct TFixed {
     std::array<std::uint64_t, MaxLimbs + 1> Limb;
 };
@@ -84,7 +84,7 @@ TFixed Mul(const TFixed& A, const TFixed& B, int n)  // fractions only: both bel
 
 // By a divisor below 2^32, as every one of the series is: half a limb at a time, so that each step
 // divides 64 bits, which every processor does natively, where dividing 128 bits is a library call
-// that took a third of the sine and cosine's time. The quotient is the same, truncated.
+// and far slower. The quotient is the same, truncated.
 TFixed Div(const TFixed& A, std::uint32_t D, int n)
 {
     TFixed R;

@@ -2,10 +2,11 @@
 """The page's speed beside the program's, on this machine, in one run of interleaved rounds: each
 round times natively the preview (core_bench's preview/turned, dispatched to this processor's copy
 of the loop, and the same with the baseline loop alone: SSE2 on x86-64) and a whole track-bar step
-to pixels (window_bench's step/trackbar, headless), then the page's preview and step (its ?bench,
-at the state core_bench timed, in the page's build that carries its benchmark) in each engine, through the drivers of the tests (tests/engines.py).
-Each ratio is the median of the rounds' ratios, with their spread; then the first frame after
-navigation in each engine and what the page loads.
+to pixels (window_bench's step/trackbar, headless: TrackBar1 one position and back from the start),
+then the page's (its ?bench, in the page's build that carries its benchmark: the same step, and the
+preview at the state core_bench timed) in each engine, through the drivers of the tests
+(tests/engines.py). Each ratio is the median of the rounds' ratios, with their spread; then where
+the page's step goes, the first frame after navigation in each engine and what the page loads.
 
 usage: web_bench.py SITE_WITH_BENCH CORE_BENCH BASELINE_CORE_BENCH WINDOW_BENCH [ROUNDS] [ENGINES]
 ENGINES: comma-separated, of chromium, firefox, webkit (all three unless given)"""
@@ -69,6 +70,7 @@ def main(site, core_bench, baseline_bench, window_bench, rounds="3", engines="ch
         for name in engines.split(","):
             browsers[name] = engine(name, VIEWPORT)
         ratios = {name: {goal: [] for goal in GOALS} for name in browsers}
+        parts = {name: [] for name in browsers}  # each round's step, core and preview (us)
         for round_number in range(int(rounds)):
             core, labels = native(core_bench, "^preview/turned/")
             baseline, _ = native(baseline_bench, "^preview/turned/")
@@ -80,6 +82,7 @@ def main(site, core_bench, baseline_bench, window_bench, rounds="3", engines="ch
                 ratios[name]["preview / native baseline"].append(page["preview_us"] / baseline["preview/turned"])
                 ratios[name]["preview / native dispatched"].append(page["preview_us"] / core["preview/turned"])
                 ratios[name]["step / window"].append(page["step_us"] / window["step/trackbar"])
+                parts[name].append((page["step_us"], page["core_us"], page["preview_us"]))
                 line += f"; {name} preview {page['preview_us']:.1f} us, step {page['step_us']:.1f} us"
             print(line)
         print("\nratio of the page's time to the program's: median of the rounds (their spread), goal")
@@ -88,6 +91,12 @@ def main(site, core_bench, baseline_bench, window_bench, rounds="3", engines="ch
                 values = ratios[name][goal]
                 verdict = "within" if statistics.median(values) <= limit else "over"
                 print(f"  {name:8} {goal:28} {spread(values):20} {verdict} {limit}")
+        print("\nwhere the page's step goes (us, medians of the rounds): the core's handler and paints (of them"
+              " the preview's,\ntimed alone at the benchmark's state), then the script's part: the canvases' puts,"
+              " the label's text, the attributes")
+        for name in browsers:
+            step, core_part, preview = (statistics.median(p[i] for p in parts[name]) for i in range(3))
+            print(f"  {name:8} step {step:.1f} = core {core_part:.1f} (preview about {preview:.1f}) + script {step - core_part:.1f}")
         print(f"\nfirst frame after navigation (ms; goal {FIRST_FRAME_GOAL_MS}): the first time, then the median")
         for name, browser in browsers.items():
             times = first_frames(browser, url)

@@ -156,20 +156,19 @@ class Chromium(Selenium):
         self.driver.quit()
 
 
-class Puppeteer(OnDisplay):
-    """Firefox ("firefox"), or Chromium ("chrome"), through the bridge."""
+class Firefox(OnDisplay):
+    """Firefox ESR through the bridge."""
 
-    EXECUTABLES = {"chrome": "/usr/bin/chromium", "firefox": "/usr/bin/firefox-esr"}
+    EXECUTABLE = "/usr/bin/firefox-esr"
     # Where the viewport's top-left corner is on the screen.
-    VIEWPORT_ON_SCREEN = ("window.mozInnerScreenX !== undefined ? [mozInnerScreenX, mozInnerScreenY]"
-                          " : [screenX + outerWidth - innerWidth, screenY + outerHeight - innerHeight]")
+    VIEWPORT_ON_SCREEN = "[mozInnerScreenX, mozInnerScreenY]"
 
-    def __init__(self, browser, viewport, ratio=1, language=None):
+    def __init__(self, viewport, ratio=1, language=None):
         self.start_display()
-        self.starting(lambda: self.start_bridge(browser, viewport, ratio, language))
+        self.starting(lambda: self.start_bridge(viewport, ratio, language))
 
-    def start_bridge(self, browser, viewport, ratio, language):
-        command = ["node", os.path.join(HERE, "node", "bidi_bridge.mjs"), browser, self.EXECUTABLES[browser],
+    def start_bridge(self, viewport, ratio, language):
+        command = ["node", os.path.join(HERE, "node", "bidi_bridge.mjs"), self.EXECUTABLE,
                    str(viewport[0]), str(viewport[1]), str(ratio)] + ([language] if language else [])
         env = dict(os.environ, DISPLAY=self.display)
         env.pop("WAYLAND_DISPLAY", None)
@@ -292,4 +291,4 @@ def engine(name, viewport, ratio=1, language=None, **options):
         return Chromium(viewport, ratio, language, **options)
     if name == "webkit":
         return WebKit(viewport, ratio, language)
-    return Puppeteer("firefox", viewport, ratio, language)
+    return Firefox(viewport, ratio, language)

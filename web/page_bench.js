@@ -1,6 +1,6 @@
 // The page's benchmark, in a build of its own (site-with-bench, for scripts/web_bench.py): page.js
-// hands it the page once the first frame is painted. It times a whole track-bar step to pixels,
-// then the preview alone at ?bench=X,Y,DEGREES,TENTHS (the state the native benchmarks time, as
+// hands it the page once the first frame is painted. It times a whole track-bar step to pixels and
+// the core's part of it, then the preview alone at ?bench=X,Y,DEGREES,TENTHS (the state the native benchmarks time, as
 // their label gives it), each over many runs; the figures (microseconds, medians of rounds) land in the
 // page for the harness.
 function AffinePageBench(page) {  // eslint-disable-line no-unused-vars
@@ -31,11 +31,14 @@ function AffinePageBench(page) {  // eslint-disable-line no-unused-vars
   // from the start; then the preview at the state the native benchmarks time.
   const first = bars[0], start = first.value;
   const step_us = time(9, i => first.setValue(i % 2 ? start : start + 1));
+  // The core's part of it alone (the handler and both views' paints, nothing put on the page); an
+  // even number of runs leaves the core where the bar stands.
+  const core_us = time(9, i => core._AffineTrackBarChange(0, i % 2 ? start : start + 1));
   const state = query.get("bench").split(",").map(Number);
   if (state.length === bars.length && state.every(Number.isInteger))
     state.forEach((position, i) => bars[i].setValue(position));
   time(3, () => core._AffinePaintPreview());  // until the browser has compiled the module fully
-  const figures = {preview_us: time(15, () => core._AffinePaintPreview()), step_us};
+  const figures = {preview_us: time(15, () => core._AffinePaintPreview()), step_us, core_us};
   const out = document.createElement("pre");
   out.id = "Bench";
   out.textContent = JSON.stringify(figures);

@@ -1,19 +1,18 @@
-// A browser for the Python tests through puppeteer-core: Firefox over WebDriver BiDi (Debian has no
-// geckodriver), or Chromium over CDP, in a window on the display the environment names (a virtual
-// one: the tests turn its wheel through XTest). One JSON command a line on stdin, one JSON answer a
+// Firefox for the Python tests through puppeteer-core over WebDriver BiDi (Debian has no
+// geckodriver), in a window on the display the environment names (a virtual one: the tests turn its
+// wheel through XTest). One JSON command a line on stdin, one JSON answer a
 // line on stdout ({"value": ...} or {"error": "..."}), until stdin closes.
 //
-// usage: node bidi_bridge.mjs firefox|chrome EXECUTABLE WIDTH HEIGHT DEVICE_PIXEL_RATIO [LANGUAGE]
+// usage: node bidi_bridge.mjs EXECUTABLE WIDTH HEIGHT DEVICE_PIXEL_RATIO [LANGUAGE]
 import { createInterface } from "node:readline";
 import puppeteer from "puppeteer-core";
 
-const [browserName, executablePath, width, height, ratio, language] = process.argv.slice(2);
+const [executablePath, width, height, ratio, language] = process.argv.slice(2);
 const firefoxPrefs = language ? { "intl.accept_languages": language, "intl.locale.requested": language } : {};
 const browser = await puppeteer.launch({
-  browser: browserName,
+  browser: "firefox",
   executablePath,
   headless: false,
-  args: browserName === "chrome" && process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [],
   extraPrefsFirefox: firefoxPrefs,
 });
 const page = await browser.newPage();

@@ -3,8 +3,8 @@ class View {
   constructor(id) {
     this.canvas = document.getElementById(id);
     // Kept in main memory (willReadFrequently): every pixel comes from putImageData, which a
-    // canvas drawn by the graphics processor pays for with a copy and a wait each time (WebKitGTK:
-    // half a millisecond a put on the source view, whatever its size; 10 us in main memory).
+    // canvas drawn by the graphics processor pays for with a copy and a wait each time, whatever
+    // the part put (in WebKitGTK most of all).
     this.context = this.canvas.getContext("2d", {willReadFrequently: true});
     this.width = this.canvas.width;
     this.height = this.canvas.height;
