@@ -264,6 +264,12 @@ def view_errors(colour, picture, params, tolerance):
     return errors + outline_errors(red, outline_corners(*params))
 
 
+def views_differ(shot, ratio, native):
+    """The view and preview pixels where the page's screenshot, at a device-pixel ratio, is not the
+    native program's screenshot."""
+    return [(x, y) for x, y in VIEW_PLACES if shot.shown(x, y, ratio) != native.pixel(x, y)]
+
+
 class Screenshot:
     """A screenshot as RGB bytes, from a PNG file or a Pillow image."""
 

@@ -20,8 +20,8 @@ import time
 
 from browser import Served
 from e2e_common import (PAGE_TITLE, SOURCE_VIEW_PIXELS, SPAN, START, THUMB, VIEW_PLACES, Picture, Screenshot, poll,
-                        shown_value, thumb_centre, verdict, view_errors)
-from engines import FIRST_FRAME, STATE_SECONDS, VIEWPORT, engine
+                        shown_value, thumb_centre, verdict, views_differ)
+from engines import STATE_SECONDS, VIEWPORT, Visit, engine
 
 OPTIONS = PIC = SHIPPED = None  # from the command line, set when main() starts
 
@@ -42,54 +42,6 @@ def parse_arguments():
     return parser.parse_args()
 
 
-class Visit:
-    """One engine on the page, with its screenshots kept under the test's folder."""
-
-    def __init__(self, browser, url, ratio=1):
-        self.browser, self.url, self.ratio, self.shots = browser, url, ratio, 0
-
-    def open(self, query=""):
-        self.browser.open(self.url + query)
-        state = poll(lambda: self.browser.script(FIRST_FRAME), any, 30, 0.05)
-        return [] if state and state[0] else [f"the page showed no first frame: {self.message()}"]
-
-    def message(self):
-        return self.browser.script("document.getElementById('Message').textContent")
-
-    def screenshot(self, name):
-        self.shots += 1
-        path = os.path.join(OPTIONS.out, f"{self.shots:02d}-{name}.png")
-        with open(path, "wb") as out:
-            out.write(self.browser.screenshot())
-        return Screenshot(path)
-
-    def wait_for(self, name, check):
-        """Screenshots until check(shot) finds nothing wrong; the last errors if it never does."""
-        deadline = time.time() + STATE_SECONDS
-        while True:
-            errors = check(self.screenshot(name))
-            if not errors or time.time() > deadline:
-                return errors
-            time.sleep(0.2)
-
-    def positions(self):
-        """The bars' positions (the scale in tenths)."""
-        values = self.browser.script(
-            "[1, 2, 3, 4].map(i => document.getElementById('TrackBar' + i).getAttribute('aria-valuenow'))")
-        return tuple(round(float(v) * (10 if i == 3 else 1)) for i, v in enumerate(values))
-
-    def focused(self):
-        return self.browser.script("document.activeElement.id")
-
-    def expect(self, name, params):
-        """The bars at params and both views what they show there."""
-        errors = self.wait_for(name, lambda shot: view_errors(lambda x, y: shot.shown(x, y, self.ratio), PIC, params, 1))
-        if errors or self.positions() != tuple(params):
-            return [f"{name}: expected {params}, the bars at {self.positions()}; {errors[:3]}"]
-        print(f"{name}: {params}")
-        return []
-
-
 def check_views(visit):
     with open(os.path.join(OPTIONS.native_states, "states.json")) as f:
         states = json.load(f)["states"]
@@ -104,15 +56,10 @@ def check_views(visit):
     for name, keys, params in states:
         visit.browser.keys(keys)
         native = Screenshot(os.path.join(OPTIONS.native_states, name + ".png"))
-        shots = []
-
-        def differ(shot):
-            shots.append(shot)
-            return [p for p in VIEW_PLACES if shot.shown(*p, visit.ratio) != native.pixel(*p)]
-        found = visit.wait_for(name, differ)
-        if found:
-            errors.append(f"{name}: {len(found)} pixels of the views differ from the Linux program's, the first "
-                          f"at {found[0]}: {shots[-1].shown(*found[0], visit.ratio)}, natively {native.pixel(*found[0])}")
+        shot, differ = visit.wait_for(name, lambda s: views_differ(s, visit.ratio, native))
+        if differ:
+            errors.append(f"{name}: {len(differ)} pixels of the views differ from the Linux program's, the first "
+                          f"at {differ[0]}: {shot.shown(*differ[0], visit.ratio)}, natively {native.pixel(*differ[0])}")
         else:
             print(f"{name}: the views are the Linux program's {visit.positions()}")
     return errors
@@ -226,7 +173,7 @@ def check_fault(visit):
     # The box's message is the page's own, never an uncaught error.
     errors += [f"console: {line}" for line in visit.browser.console() if "fault" in line]
     # The site that ships takes no fault from its address: the same change just changes the value.
-    errors += Visit(visit.browser, SHIPPED.url()).open("?fault=TrackBar1Change")
+    errors += Visit(visit.browser, SHIPPED.url(), OPTIONS.out).open("?fault=TrackBar1Change")
     visit.browser.keys(["Right"])
     time.sleep(0.3)
     if visit.browser.script("document.getElementById('ErrorBox').open"):
@@ -375,7 +322,7 @@ def main():
         browser = engine(OPTIONS.engine, VIEWPORT, OPTIONS.dpr, OPTIONS.language)
         check = {"views": check_views, "keys": check_keys, "pointer": check_pointer, "fault": check_fault,
                  "locale": check_locale, "audit": check_audit, "address": check_address}[OPTIONS.mode]
-        errors = check(Visit(browser, url, OPTIONS.dpr))
+        errors = check(Visit(browser, url, OPTIONS.out, OPTIONS.dpr, PIC))
         if OPTIONS.mode != "fault":
             errors += [f"console: {line}" for line in browser.console()]
         return verdict(name, errors)

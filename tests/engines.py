@@ -9,7 +9,7 @@ keys(names) (xdotool's key names, "shift+" before one held with Shift), mouse(st
 "move" | "down" | "up") in the viewport's CSS pixels), wheel(x, y, notches) (wheel notches, up
 negative: real ones through XTest on a display, Chromium's own from its driver),
 screenshot() (PNG bytes of the viewport), console() (the page's errors and warnings since the last
-call) and close()."""
+call) and close(). A Visit is one of them on the page, with the helpers every check uses."""
 import base64
 import glob
 import inspect
@@ -18,8 +18,9 @@ import os
 import shutil
 import subprocess
 import tempfile
+import time
 
-from e2e_common import end_program, start_xvfb
+from e2e_common import Screenshot, end_program, poll, start_xvfb, view_errors
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 VIEWPORT = (640, 560)  # CSS pixels: the window's client area and a margin
@@ -292,3 +293,54 @@ def engine(name, viewport, ratio=1, language=None, **options):
     if name == "webkit":
         return WebKit(viewport, ratio, language)
     return Firefox(viewport, ratio, language)
+
+
+class Visit:
+    """One browser on the page, as the checks reach it: its screenshots numbered in the folder out,
+    read at the device-pixel ratio; expect() checks both views against the model of picture."""
+
+    def __init__(self, browser, url, out, ratio=1, picture=None):
+        self.browser, self.url, self.out, self.ratio, self.picture, self.shots = browser, url, out, ratio, picture, 0
+
+    def open(self, query=""):
+        self.browser.open(self.url + query)
+        state = poll(lambda: self.browser.script(FIRST_FRAME), any, 30, 0.05)
+        return [] if state and state[0] else [f"the page showed no first frame: {self.message()}"]
+
+    def message(self):
+        return self.browser.script("document.getElementById('Message').textContent")
+
+    def screenshot(self, name):
+        self.shots += 1
+        path = os.path.join(self.out, f"{self.shots:02d}-{name}.png")
+        with open(path, "wb") as out:
+            out.write(self.browser.screenshot())
+        return Screenshot(path)
+
+    def wait_for(self, name, check):
+        """Screenshots until check(shot) finds nothing wrong: the last shot and its errors."""
+        deadline = time.time() + STATE_SECONDS
+        while True:
+            shot = self.screenshot(name)
+            errors = check(shot)
+            if not errors or time.time() > deadline:
+                return shot, errors
+            time.sleep(0.2)
+
+    def positions(self):
+        """The bars' positions (the scale in tenths)."""
+        values = self.browser.script(
+            "[1, 2, 3, 4].map(i => document.getElementById('TrackBar' + i).getAttribute('aria-valuenow'))")
+        return tuple(round(float(v) * (10 if i == 3 else 1)) for i, v in enumerate(values))
+
+    def focused(self):
+        return self.browser.script("document.activeElement.id")
+
+    def expect(self, name, params):
+        """The bars at params and both views what they show there."""
+        _, errors = self.wait_for(name, lambda shot: view_errors(lambda x, y: shot.shown(x, y, self.ratio),
+                                                                 self.picture, params, 1))
+        if errors or self.positions() != tuple(params):
+            return [f"{name}: expected {params}, the bars at {self.positions()}; {errors[:3]}"]
+        print(f"{name}: {params}")
+        return []

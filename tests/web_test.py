@@ -58,9 +58,9 @@ import time
 from selenium.webdriver.common.by import By
 
 from browser import Served
-from engines import FIRST_FRAME, STATE_SECONDS, VIEWPORT, Chromium, selenium_keys, selenium_pointer
+from engines import FIRST_FRAME, STATE_SECONDS, VIEWPORT, Chromium, Visit, selenium_keys, selenium_pointer
 from e2e_common import (BAR_LEFT, BAR_WIDTH, PREVIEW, SPAN, START, THUMB, TRACK_BARS, VIEW, VIEW_PLACES,
-                        WINDOW_SIZE, Picture, Screenshot, poll, shown_value, thumb_centre, verdict)
+                        WINDOW_SIZE, Picture, Screenshot, poll, shown_value, thumb_centre, verdict, views_differ)
 
 
 
@@ -83,6 +83,7 @@ def parse_arguments():
 
 
 OPTIONS = PIC = None  # from the command line, set when main() starts
+VISIT = None  # the page in Chromium, with the helpers engine_test.py's checks use; set when main() starts
 
 
 class Site:
@@ -113,35 +114,7 @@ def open_page(driver, url, seconds=20):
     return [] if any(state) else ["the page showed neither its first frame nor a message"]
 
 
-def screenshot(driver, name):
-    path = os.path.join(OPTIONS.out, name + ".png")
-    with open(path, "wb") as out:
-        out.write(driver.get_screenshot_as_png())
-    return Screenshot(path)
-
-
 press = selenium_keys  # real key presses, xdotool's names
-
-
-def views_differ(shot, dpr, native):
-    """The view and preview pixels where the page's screenshot is not the native one's."""
-    return [(x, y) for x, y in VIEW_PLACES if shot.shown(x, y, dpr) != native.pixel(x, y)]
-
-
-def wait_for(driver, name, dpr, check):
-    """Screenshots until check(shot) finds nothing wrong; the last errors if it never does."""
-    deadline = time.time() + STATE_SECONDS
-    while True:
-        shot = screenshot(driver, name)
-        errors = check(shot)
-        if not errors or time.time() > deadline:
-            return shot, errors
-        time.sleep(0.2)
-
-
-def positions(driver):
-    return driver.execute_script(
-        "return [1, 2, 3, 4].map(i => document.getElementById('TrackBar' + i).getAttribute('aria-valuenow'))")
 
 
 def touch(driver, steps):
@@ -384,7 +357,7 @@ def pinch_errors(driver):
     """Two fingers spread apart from a bar's finger band move no bar, and the bars leave a pinch to
     the browser (headless Chromium zooms no page for a pinch it is handed, so the zoom itself is
     read from what the bars allow it)."""
-    before = positions(driver)
+    before = VISIT.positions()
     x, y = evaluate(driver, "(() => { const e = document.getElementById('TrackBar2'); e.scrollIntoView({block: 'center'});"
                             " const r = e.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2 + 10]; })()")
     driver.execute_cdp_cmd("Input.synthesizePinchGesture", {"x": x, "y": y, "scaleFactor": 2,
@@ -395,8 +368,8 @@ def pinch_errors(driver):
                                " getComputedStyle(e, '::before').touchAction])")
     if any("pinch-zoom" not in value and value not in ("auto", "manipulation") for bar in allowed for value in bar):
         errors.append(f"the bars keep a pinch from the browser: touch-action {allowed}")
-    if positions(driver) != before:
-        errors.append(f"a pinch on TrackBar2's band moved the bars from {before} to {positions(driver)}")
+    if VISIT.positions() != before:
+        errors.append(f"a pinch on TrackBar2's band moved the bars from {before} to {VISIT.positions()}")
     return errors
 
 
@@ -428,17 +401,17 @@ def check_screens(driver, url):
             found.append("the first track bar does not have the focus")
         found += screen_errors(driver, (width, height), home, at_once, dpr)
         if at_once:
-            found += crisp_errors(screenshot(driver, name), dpr, native, driver)
+            found += crisp_errors(VISIT.screenshot(name), dpr, native, driver)
         else:  # each view where it is scrolled to
             for view in ("PaintBox2", "PaintBox1"):
                 evaluate(driver, f"document.getElementById('{view}').scrollIntoView({{block: 'nearest'}})")
-                found += crisp_errors(screenshot(driver, f"{name}-{view}"), dpr, native, driver, (view,))
+                found += crisp_errors(VISIT.screenshot(f"{name}-{view}"), dpr, native, driver, (view,))
         if touch_screen:
             found += finger_errors(driver)
             evaluate(driver, "document.getElementById('TrackBar3').scrollIntoView({block: 'center'})")
             before = evaluate(driver, "[scrollX, scrollY, visualViewport.scale]")
             finger_drag(driver, 3, 40)
-            degrees = poll(lambda: int(float(positions(driver)[2])), lambda d: d > 0, 5)
+            degrees = poll(lambda: VISIT.positions()[2], lambda d: d > 0, 5)
             if degrees != round(40 * 360 / SPAN):
                 found.append(f"a finger's drag of 40 px moved the angle to {degrees}, expected {round(40 * 360 / SPAN)}")
             scroll = evaluate(driver, "[scrollX, scrollY, visualViewport.scale]")
@@ -550,7 +523,7 @@ def check_no_simd(driver, url):
             shown = evaluate(driver, "document.getElementById('Message').textContent")
             errors.append(f"{'with' if simd else 'without'} SIMD the page shows: {shown}")
             continue
-        shot, differ = wait_for(driver, f"{'with' if simd else 'without'}-simd", 1, lambda s: views_differ(s, 1, native))
+        shot, differ = VISIT.wait_for(f"{'with' if simd else 'without'}-simd", lambda s: views_differ(s, 1, native))
         if differ:
             errors.append(f"{module}: {len(differ)} pixels of the views differ from the Linux program's")
         loaded = sum(os.path.getsize(os.path.join(OPTIONS.site, name))
@@ -729,7 +702,7 @@ def check_soak(driver, url):
                       f"{HEAP_GROWTH // 2048} KB in each of the last two thirds")
     errors += evaluate(driver, "soakErrors")
     # Where the events left the bars: the Linux program taken there by keys shows the same views.
-    params = tuple(int(round(float(v) * (10 if i == 3 else 1))) for i, v in enumerate(positions(driver)))
+    params = VISIT.positions()
     print(f"soak: the bars end at {params}; the last events: {'; '.join(last)}")
     native_dir = os.path.join(OPTIONS.out, "linux-at-end")
     native_run = subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "e2e_xvfb.py"),
@@ -738,7 +711,7 @@ def check_soak(driver, url):
     if native_run.returncode != 0:
         return errors + [f"the Linux program did not show {params}"]
     native = Screenshot(os.path.join(native_dir, "at.png"))
-    shot, differ = wait_for(driver, "soak-end", OPTIONS.dpr, lambda s: views_differ(s, OPTIONS.dpr, native))
+    shot, differ = VISIT.wait_for("soak-end", lambda s: views_differ(s, VISIT.ratio, native))
     if differ:
         errors.append(f"at the end {len(differ)} pixels of the views differ from the Linux program's at {params}, "
                       f"the first at {differ[0]}")
@@ -788,14 +761,14 @@ def region(shot, rect):
 def check_contrast(driver, url):
     """The page in forced colours: the bars in the system's colours, the focus in the highlight colour."""
     errors = open_page(driver, url)
-    plain = screenshot(driver, "plain")
+    plain = VISIT.screenshot("plain")
     driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "forced-colors", "value": "active"}]})
     if not driver.execute_script("return matchMedia('(forced-colors: active)').matches"):
         return errors + ["the browser did not take forced colours"]
     canvas = system_colour(driver, "Canvas")
     text, highlight = (system_colour(driver, name, canvas) for name in ("CanvasText", "Highlight"))
     bars = driver.execute_script(BAR_PARTS)
-    focused = screenshot(driver, "forced-colours")
+    focused = VISIT.screenshot("forced-colours")
     errors += tick_errors(focused, bars, "forced colours", canvas)
     for i, parts in enumerate(bars, 1):
         x, y, w, h = parts["thumb"]
@@ -810,7 +783,7 @@ def check_contrast(driver, url):
     if not near(highlight, set(region(focused, first))):
         errors.append(f"the focused TrackBar1 shows no highlight colour {highlight}")
     press(driver, ["Tab"])
-    moved = screenshot(driver, "forced-colours-focus-moved")
+    moved = VISIT.screenshot("forced-colours-focus-moved")
     if region(moved, first) == region(focused, first):
         errors.append("TrackBar1 looks the same focused and unfocused")
     if near(highlight, set(region(moved, first))):
@@ -875,7 +848,7 @@ def check_first_paint(driver):
             if not first or first[0] != "visible":
                 errors.append(f"{name}: the page never showed")
                 continue
-            screenshot(driver, f"before-the-module-{name}")
+            VISIT.screenshot(f"before-the-module-{name}")
             if first[2]:
                 errors.append(f"{name}: the module came before the first look, which checks nothing")
             texts = {c[0]: c[2] for c in first[1] if c[0] in labels}
@@ -916,7 +889,7 @@ def check_first_paint(driver):
                                      " return [r && [r.left, r.top, r.width, r.height],"
                                      " getComputedStyle(document.getElementById('Form1')).display]; })()",
                                      "returnByValue": True})["result"].get("value")
-        screenshot(driver, "without-javascript")
+        VISIT.screenshot("without-javascript")
         if not box or not box[0] or box[0][1] < 0 or box[0][1] + box[0][3] > 568 or box[0][2] <= 0:
             errors.append(f"without JavaScript the message is not on the screen: {box}")
         if box and box[1] != "none":
@@ -965,7 +938,7 @@ def check_text_spacing(driver, url):
         driver.execute_script("const style = document.createElement('style'); style.textContent = arguments[0];"
                               " document.head.appendChild(style);", TEXT_SPACING)
         faults = poll(lambda: evaluate(driver, TEXT_FAULTS), lambda found: not found, 3)
-        screenshot(driver, f"text-spacing-{name}")
+        VISIT.screenshot(f"text-spacing-{name}")
         errors += [f"{name}, with text spacing: {fault}" for fault in faults]
     return errors
 
@@ -976,14 +949,14 @@ def check_no_bench(driver, url):
     check sees a benchmark where one runs)."""
     query = "?bench=100,200,30,20"
     errors = open_page(driver, url)
-    start = positions(driver)
+    start = VISIT.positions()
     errors += open_page(driver, url + query)
     time.sleep(1.5)
     ran = evaluate(driver, "[document.body.dataset.bench || null, !!document.getElementById('Bench')]")
     if ran != [None, False]:
         errors.append(f"the shipped site ran the page's benchmark: {ran}")
-    if positions(driver) != start:
-        errors.append(f"?bench moved the shipped site's bars to {positions(driver)}")
+    if VISIT.positions() != start:
+        errors.append(f"?bench moved the shipped site's bars to {VISIT.positions()}")
     bench = Site(OPTIONS.bench_site, "http")
     try:
         errors += open_page(driver, bench.url + query)
@@ -995,7 +968,7 @@ def check_no_bench(driver, url):
 
 
 def main():
-    global OPTIONS, PIC
+    global OPTIONS, PIC, VISIT
     OPTIONS = parse_arguments()
     PIC = Picture(OPTIONS.picture)
     os.makedirs(OPTIONS.out, exist_ok=True)
@@ -1009,6 +982,7 @@ def main():
         # The first paint is watched while the page loads: a navigation returns at once.
         browser = Chromium(VIEWPORT, OPTIONS.dpr, page_load="none" if OPTIONS.mode == "first-paint" else "normal")
         driver = browser.driver
+        VISIT = Visit(browser, site.url, OPTIONS.out, OPTIONS.dpr, PIC)
         try:
             check = {"accessibility": lambda: check_accessibility(driver, site.url),
                      "layout": lambda: check_layout(driver, site.url),

@@ -58,10 +58,9 @@ public:
         FPreviewColours = CanvasTable(InvertedGreyRamp());
         FPreview.resize(std::size_t(PreviewWidth) * PreviewHeight);
         // The window's bars start where its layout puts them, their labels showing those values.
-        const TTrackBarPositions Start = StartPositions();
-        FDemonstration.FormCreate(PreviewWidth, PreviewHeight, ViewWidth, ViewHeight, Start);
+        FDemonstration.FormCreate(PreviewWidth, PreviewHeight, ViewWidth, ViewHeight, StartPositions());
         for (std::size_t Bar = 0; Bar < TrackBarRoles.size(); ++Bar)
-            ShowValue(Bar, Start.*TTrackBarPositions::Field(TrackBarRoles[Bar].Parameter));
+            ShowValue(Bar, TrackBarRoles[Bar].Start);
     }
 
     // Each call the script makes starts a new record of what to put on the page.
