@@ -10,11 +10,17 @@
 # WebKitGTK's driver, the locale sources, Node and npm where no node or npm command exists yet, and
 # the npm packages of tests/node), other-release (the tool that makes a root of the other Debian
 # release for scripts/other-release.sh).
+# --missing prints what the groups need and the machine lacks, a package a line, and installs nothing.
 set -euo pipefail
+print_missing=false
+if [[ ${1:-} == --missing ]]; then
+  print_missing=true
+  shift
+fi
 
 declare -A GROUP=(
   [build]="g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev fonts-ipafont-gothic fonts-liberation"
-  [test]="libgtest-dev libmpfr-dev python3-mpmath xvfb xauth xdotool x11-utils python3 python3-pil python3-xlib python3-pyatspi at-spi2-core dbus-daemon weston dpkg-dev desktop-file-utils appstream"
+  [test]="libgtest-dev libmpfr-dev python3-mpmath python3-pytest xvfb xauth xdotool x11-utils python3 python3-pil python3-xlib python3-pyatspi at-spi2-core dbus-daemon weston dpkg-dev desktop-file-utils appstream"
   [bench]="libbenchmark-dev libopencv-dev"
   [package]="dpkg-dev file lintian"
   [fuzz]="clang libclang-rt-dev"
@@ -38,10 +44,22 @@ if [[ " $* " == *" web "* ]]; then
   command -v npm >/dev/null || wanted+=(npm)
 fi
 
+# A name alone means the machine's own architecture's copy (or the one for all architectures):
+# dpkg-query reports a package installed for another architecture under the bare name too.
+native=$(dpkg --print-architecture)
+installed() {
+  local name=${1%%:*} arch=${1#*:}
+  [[ $arch != "$1" ]] || arch=$native
+  dpkg-query -W -f='${Status}|${Architecture}\n' "$name" 2>/dev/null | grep -qxE "install ok installed\|($arch|all)"
+}
 missing=()
 for pkg in "${wanted[@]}"; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
+  installed "$pkg" || missing+=("$pkg")
 done
+if $print_missing; then
+  printf '%s\n' "${missing[@]}" | sort -u | sed '/^$/d'
+  exit 0
+fi
 after_packages() {  # and the npm packages: what comes after the system's packages
   if [[ " $* " == *" windows-qt "* ]]; then
     "$(dirname "$0")/build-qt-windows.sh"

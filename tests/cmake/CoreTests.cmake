@@ -44,4 +44,8 @@ if(NOT CMAKE_CROSSCOMPILING)
     COMMAND ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/layering_test.py ${PROJECT_SOURCE_DIR})
   set_tests_properties(sincos_tables_match_their_generator layers_include_only_layers_before_them
     PROPERTIES LABELS core)
+  # The set-up script's check of what is installed, against faked answers of dpkg's.
+  add_test(NAME deps_asks_for_the_machines_own_architecture
+    COMMAND ${DEBIAN_PYTHON3} -m pytest -p no:cacheprovider -q ${CMAKE_CURRENT_SOURCE_DIR}/scripts/deps_test.py)
+  set_tests_properties(deps_asks_for_the_machines_own_architecture PROPERTIES LABELS scripts)
 endif()
