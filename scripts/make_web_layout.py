@@ -17,6 +17,7 @@ import sys
 import xml.etree.ElementTree as ElementTree
 
 from form_layout import Form
+from page_policy import with_policy
 
 HTML_MARKER = "<!-- the components, from the window's layout -->"
 TITLE_MARKER = "<!-- the program's name, from its catalogue entry -->"
@@ -80,7 +81,7 @@ def main(ui, metainfo, trackbars, index_template, style_template, index_out, sty
                for name, _, _, (x, y, w, h) in shown]
     style = style.replace(STYLE_MARKER, "\n".join(places))
     with open(index_out, "w", encoding="utf-8") as out:
-        out.write(page)
+        out.write(with_policy(page))
     with open(style_out, "w", encoding="utf-8") as out:
         out.write(style)
 

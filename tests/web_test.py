@@ -218,7 +218,7 @@ WINDOW, VIEW_ORIGIN, PREVIEW_ORIGIN = WINDOW_SIZE, VIEW, PREVIEW
 SCREENS = [(390, 844, 3, True, True), (360, 640, 2, True, True), (844, 390, 3, True, True),
            (416, 912, 2.625, True, True), (768, 1024, 2, True, True), (800, 600, 1, False, True),
            (800, 600, 2, False, True), (640, 512, 2, False, True),
-           (320, 568, 2, True, False), (568, 320, 2, True, False), (280, 600, 2, True, False),
+           (320, 568, 2, True, False), (568, 320, 2, True, True), (640, 360, 3, True, True), (280, 600, 2, True, False),
            (427, 341, 3, False, False), (320, 256, 4, False, False)]
 FINGER = 44  # the band a finger meets each bar over, CSS pixels tall
 

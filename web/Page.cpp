@@ -4,6 +4,7 @@
 // shows is computed here, by the same layers as the desktop program.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <span>
@@ -13,6 +14,7 @@
 #include "demo/Demonstration.h"
 #include "raster/BmpFile.h"
 #include "raster/RasterCanvas.h"
+#include "resampling/AreaReduction.h"
 
 namespace Affine {
 
@@ -26,6 +28,9 @@ std::uint32_t CanvasOrder(std::uint32_t Argb)
 {
     return (Argb & 0xFF00FF00u) | (Argb >> 16 & 0xFFu) | (Argb & 0xFFu) << 16;
 }
+
+// The outline's red, as the window's pen draws it.
+const std::uint32_t OutlineRed = CanvasOrder(0xFFFF0000u);
 
 TColourTable CanvasTable(std::span<const std::uint32_t> Argb)
 {
@@ -78,9 +83,29 @@ public:
 
     void RepaintPreviewAlone() { RepaintPreview(); }
 
+    // The source view on a screen with fewer device pixels than the view has pixels: drawn at
+    // Width x Height (each pixel of them one device pixel), reduced by area with the outline kept,
+    // all of it transferred again; at the view's own size or larger, the view's own pixels.
+    void SetSourceViewSize(int Width, int Height)
+    {
+        const TPixelRaster View = FDemonstration.ViewBitmap();
+        FReducedWidth = std::clamp(Width, 1, View.Width);
+        FReducedHeight = std::clamp(Height, 1, View.Height);
+        if (FReducedWidth == View.Width && FReducedHeight == View.Height)
+            FReduced.clear();
+        else
+            FReduced.assign(std::size_t(FReducedWidth) * FReducedHeight, 0);
+        if (FShown)
+            FTransfers.SourceView = Reduced({0, 0, View.Width, View.Height});
+    }
+
+
     const TTransfers& Transfers() const { return FTransfers; }
     const char* ValueText(int Bar) const { return FValueTexts.at(std::size_t(Bar)).c_str(); }
-    const std::uint32_t* SourceViewPixels() { return FDemonstration.ViewBitmap().Bits; }
+    const std::uint32_t* SourceViewPixels()
+    {
+        return FReduced.empty() ? FDemonstration.ViewBitmap().Bits : FReduced.data();
+    }
     const std::uint32_t* PreviewPixels() const { return FPreview.data(); }
 
 private:
@@ -128,11 +153,20 @@ private:
     }
     std::unique_ptr<TCanvas> OutlineCanvas(const TPixelRaster& View) override
     {
-        return std::make_unique<TRasterCanvas>(View, CanvasOrder(0xFFFF0000u));
+        return std::make_unique<TRasterCanvas>(View, OutlineRed);
     }
     void TransferSourceView() override
     {
-        FTransfers.SourceView = Union(FTransfers.SourceView, FDemonstration.LastRedraw());
+        FTransfers.SourceView = Union(FTransfers.SourceView, Reduced(FDemonstration.LastRedraw()));
+    }
+    // The part of the view's pixels that Part of the view covers, made again where the view is reduced.
+    TRect Reduced(const TRect& Part)
+    {
+        if (FReduced.empty())
+            return Part;
+        const TPixelRaster View = FDemonstration.ViewBitmap();
+        return ReduceArea({View.Bits, View.Width, View.Height, View.Stride},
+                          {FReduced.data(), FReducedWidth, FReducedHeight, FReducedWidth}, OutlineRed, Part);
     }
     void TransferPreview() override
     {
@@ -146,6 +180,8 @@ private:
     TDemonstration FDemonstration;
     TColourTable FPreviewColours{};
     std::vector<std::uint32_t> FPreview;
+    std::vector<std::uint32_t> FReduced;  // the source view as the screen shows it, where reduced
+    int FReducedWidth = 0, FReducedHeight = 0;
     std::array<std::string, TrackBarRoles.size()> FValueTexts;
     TTransfers FTransfers;
     bool FShown = false;
@@ -188,6 +224,16 @@ EMSCRIPTEN_KEEPALIVE void AffineFormShow()
         return;
     Page->Begin();
     Page->Show();
+}
+
+// The source view drawn at Width x Height of the canvas's pixels (smaller than the view where the
+// screen has fewer device pixels than it has pixels), all of it put again.
+EMSCRIPTEN_KEEPALIVE void AffineSourceViewSize(int Width, int Height)
+{
+    if (!Page)
+        return;
+    Page->Begin();
+    Page->SetSourceViewSize(Width, Height);
 }
 
 // The preview painted again alone (the page's benchmark times it).

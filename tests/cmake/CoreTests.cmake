@@ -1,6 +1,6 @@
 # core: the arithmetic, the geometry and the resampling, without a GUI; seconds.
 
-add_executable(core_tests geometry_test.cpp soft_extended_test.cpp render_preview_test.cpp preview_equivalence_test.cpp
+add_executable(core_tests area_reduction_test.cpp geometry_test.cpp soft_extended_test.cpp render_preview_test.cpp preview_equivalence_test.cpp
   colour_table_test.cpp bitmap_test.cpp)
 target_link_libraries(core_tests PRIVATE test_support GTest::gtest_main)
 target_compile_definitions(core_tests PRIVATE AFFINE_PICTURE="${picture}")

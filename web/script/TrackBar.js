@@ -10,7 +10,8 @@ class TrackBar {
     this.label = document.getElementById(role.valueLabel);
     this.minimum = role.minimum;
     this.maximum = role.maximum;
-    this.value = role.start;
+    this.value = this.start = role.start;
+    this.moved = false;  // moved before the module came, to be applied once it has
     this.perUnit = role.positionsPerUnit;
     this.pageStep = role.pageStep;
     const heading = role.heading;
@@ -73,15 +74,20 @@ class TrackBar {
   }
 
   // A new position: the thumb moves there, and the core's change handler writes its parameter
-  // and has the label and both views show it.
+  // and has the label and both views show it (before the module has come, once it has).
   setValue(value) {
     value = Math.min(this.maximum, Math.max(this.minimum, value));
-    if (value === this.value || !core)  // before the module, nothing to compute the views with
+    if (value === this.value)
       return;
     this.value = value;
     this.show();
+    if (!core) {  // nothing to compute the views with yet: the module's create handler applies it
+      this.moved = true;
+      return;
+    }
     runHandler(() => core._AffineTrackBarChange(this.index, value));
     address.follow();
+    host.follow();
   }
 
   key(event) {

@@ -11,7 +11,8 @@ const address = {
   // The positions the address names, each a whole number clamped to its bar's range; anything
   // else in it is passed over.
   read() {
-    const given = new URLSearchParams(location.hash.slice(1));
+    // A course's editor may have written the link's "&" as "&amp;".
+    const given = new URLSearchParams(location.hash.slice(1).replace(/&amp;/gi, "&"));
     return bars.map((bar, i) => {
       const text = given.get(ADDRESS_NAMES[i]);
       if (text === null || !/^[+-]?\d{1,9}$/.test(text.trim()))
@@ -19,10 +20,14 @@ const address = {
       return Math.min(bar.maximum, Math.max(bar.minimum, parseInt(text, 10)));
     });
   },
+  // The bars' positions as the address names them.
+  hash() {
+    return "#" + bars.map((bar, i) => ADDRESS_NAMES[i] + "=" + bar.value).join("&");
+  },
   write() {
     this.timer = null;
     this.last = performance.now();
-    const hash = "#" + bars.map((bar, i) => ADDRESS_NAMES[i] + "=" + bar.value).join("&");
+    const hash = this.hash();
     if (location.hash !== hash)
       history.replaceState(history.state, "", hash);
   },

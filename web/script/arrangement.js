@@ -65,10 +65,18 @@ const layout = {
   // whole number of device pixels a picture pixel that keeps it whole on the screen, then the
   // parameters with the preview beside them where there is room, else below.
   column(width, height, ratio) {
-    const room = width - 2 * MARGIN, home = this.bounds(this.groups.view);
-    const fit = Math.min(room / home.width, (height - 2 * MARGIN) / home.height);
+    return (width > height && this.sideBySide(width, height, ratio)) || this.stacked(width, height, ratio);
+  },
+
+  // The view's scale for a fit (CSS pixels a picture pixel): the largest whole number of device
+  // pixels a picture pixel within it, else the fit itself (fewer device pixels than the picture's).
+  viewScale(fit, ratio) {
     const pixels = Math.floor(fit * ratio + 1e-9);
-    const view = this.bounds(this.groups.view, pixels >= 1 ? pixels / ratio : fit);
+    return pixels >= 1 ? pixels / ratio : fit;
+  },
+
+  // The caption wrapped within a width where it is wider: its bounds.
+  wrapCaption(room) {
     const captionHome = this.bounds(this.groups.caption), caption = {...captionHome};
     for (const e of this.groups.caption) {
       if (this.home.get(e).width > room) {
@@ -79,6 +87,45 @@ const layout = {
         caption.height = Math.max(caption.height, e.offsetTop - caption.top + e.offsetHeight);
       }
     }
+    return caption;
+  },
+
+  // Held sideways (a small phone): the caption over the view, the parameters and the preview side
+  // by side, all at once and unscrolled, where the view keeps half its size or more; else null.
+  sideBySide(width, height, ratio) {
+    const home = this.bounds(this.groups.view), captionHome = this.bounds(this.groups.caption);
+    const parameters = this.bounds(this.groups.parameters), result = this.bounds(this.groups.result);
+    const across = width - 2 * MARGIN - 2 * GAP - parameters.width - result.width;
+    const gap = home.top - (captionHome.top + captionHome.height);
+    const saved = this.groups.caption.map(e => [e, e.style.width, e.style.height, e.classList.contains("reflowed")]);
+    let scale = across / home.width, caption = captionHome;
+    for (let pass = 0; pass < 3; ++pass) {  // a narrower view may wrap its caption onto more lines
+      scale = this.viewScale(Math.min(across / home.width, (height - 2 * MARGIN - caption.height - gap) / home.height), ratio);
+      caption = this.wrapCaption(Math.max(home.width * scale, 1));
+    }
+    if (scale < 0.5 || MARGIN + caption.height + gap + home.height * scale + MARGIN > height) {
+      for (const [e, w, h, reflowed] of saved) {
+        e.style.width = w;
+        e.style.height = h;
+        e.classList.toggle("reflowed", reflowed);
+      }
+      return null;
+    }
+    const view = this.bounds(this.groups.view, scale), left = Math.max(view.width, caption.width);
+    const at = {caption: [MARGIN, MARGIN], view: [MARGIN, MARGIN + caption.height + gap],
+                parameters: [MARGIN + left + GAP, MARGIN]};
+    at.result = [at.parameters[0] + parameters.width + GAP, MARGIN];
+    const sizes = {caption, view, parameters, result};
+    const right = at.result[0] + result.width + MARGIN;
+    const bottom = Math.max(...Object.keys(at).map(g => at[g][1] + sizes[g].height)) + MARGIN;
+    return right <= width && bottom <= height ? {at, sizes, right, bottom} : null;
+  },
+
+  stacked(width, height, ratio) {
+    const room = width - 2 * MARGIN, home = this.bounds(this.groups.view);
+    const fit = Math.min(room / home.width, (height - 2 * MARGIN) / home.height);
+    const view = this.bounds(this.groups.view, this.viewScale(fit, ratio));
+    const captionHome = this.bounds(this.groups.caption), caption = this.wrapCaption(room);
     const parameters = this.bounds(this.groups.parameters), result = this.bounds(this.groups.result);
     const viewTop = MARGIN + caption.height + home.top - (captionHome.top + captionHome.height);
     const at = {caption: [MARGIN, MARGIN], view: [MARGIN, viewTop]};
@@ -104,7 +151,17 @@ const layout = {
     form.style.width = form.style.height = "";
   },
 
+  // The parts placed for the screen; then the source view's canvas given the pixels it shows
+  // and the host told the page's height.
   arrange() {
+    this.viewPixels = null;
+    this.place();
+    const home = this.window.get(this.groups.view[0]);
+    fitSourceView(...(this.viewPixels || [home.width, home.height]));
+    host.sized();
+  },
+
+  place() {
     if (!this.home)
       this.read();
     const form = document.getElementById("Form1"), root = document.documentElement;
@@ -155,9 +212,14 @@ const layout = {
         e.style.top = snap(y + h.top - from.top) + "px";
       }
     }
-    const view = this.groups.view[0], form = document.getElementById("Form1");
-    view.style.width = plan.sizes.view.width + "px";
-    view.style.height = plan.sizes.view.height + "px";
+    // The view at a whole number of device pixels a picture pixel, or, where the screen has fewer
+    // device pixels than the picture has pixels, at as many as it has (the core draws it reduced).
+    const view = this.groups.view[0], form = document.getElementById("Form1"), home = this.home.get(view);
+    const pixels = [Math.floor(plan.sizes.view.width * ratio + 1e-6), Math.floor(plan.sizes.view.height * ratio + 1e-6)];
+    const reduced = pixels[0] < home.width || pixels[1] < home.height;
+    this.viewPixels = reduced ? pixels : null;
+    view.style.width = (reduced ? pixels[0] / ratio : plan.sizes.view.width) + "px";
+    view.style.height = (reduced ? pixels[1] / ratio : plan.sizes.view.height) + "px";
     form.style.width = plan.right + "px";
     form.style.height = plan.bottom + "px";
   },

@@ -4,15 +4,30 @@
 const query = new URLSearchParams(location.search);
 let core = null;
 const bars = [];
-let sourceView = null, preview = null;  // the views, once the module has come
+let sourceView = null, preview = null;  // the views' canvases
 
-// Where the page cannot run at all: the message stands in for the window.
-function showMessage(text) {
+// Where the page cannot run at all: the message stands in for the window; with retry, a button
+// that tries again.
+function showMessage(text, retry = null) {
   const form = document.getElementById("Form1");
   const message = document.getElementById("Message");
   form.hidden = true;
   form.setAttribute("aria-busy", "false");
   message.textContent = text;
+  if (retry) {
+    const again = document.createElement("button");
+    again.type = "button";
+    again.id = "TryAgain";
+    again.textContent = "Try again";
+    again.addEventListener("click", () => {
+      message.hidden = true;
+      message.textContent = "";
+      form.hidden = false;
+      form.setAttribute("aria-busy", "true");
+      retry();
+    });
+    message.append(" ", again);
+  }
   message.hidden = false;
 }
 

@@ -3,6 +3,9 @@
 const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0,
                                    65, 0, 253, 15, 253, 98, 11]);
 
+// The page in one file (affine-demo-VERSION.html) carries its module inside, before this script.
+const oneFile = typeof AffinePage === "function";
+
 // The module made, then the create handler and the views' first paint.
 function start() {
   AffinePage().then(module => {
@@ -17,24 +20,58 @@ function start() {
   });
 }
 
-// The module this browser can run, alone.
+// The module this browser can run, alone; the views say that it is on its way until it has come.
+// Where it cannot be had, the message says why: a file missing beside the page, or a network that
+// failed (with a button that tries again).
 function fetchModule() {
   if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
     showMessage("This demonstration runs as WebAssembly, which this browser does not offer or has switched off. " +
                 "Please open it in a current browser with WebAssembly enabled.");
     return;
   }
+  showLoading();
+  if (oneFile) {
+    start();
+    return;
+  }
+  const name = moduleName();
   const script = document.createElement("script");
-  script.src = WebAssembly.validate(SIMD_PROBE) ? "affine_page.js" : "affine_page_nosimd.js";
+  script.src = name;
+  const missing = () => showMessage("The demonstration's program (" + name +
+                                    ") could not be loaded: please keep it beside index.html and reload the page.");
+  const failed = () => showMessage("The demonstration's program (" + name + ") could not be fetched: the " +
+                                   "connection to the site failed. Please check the network connection and try again.",
+                                   () => { script.remove(); fetchModule(); });
   script.onload = () => {
     if (typeof AffinePage === "function")
       start();
     else
-      script.onerror();
+      missing();
   };
-  script.onerror = () => showMessage("The demonstration's program (" + script.getAttribute("src") +
-                                     ") could not be loaded: please keep it beside index.html and reload the page.");
+  // A page opened from the file system has its files beside it; over the network, a file the
+  // server does not have is told from a connection that failed by asking for it once more.
+  script.onerror = () => {
+    if (location.protocol === "file:")
+      return missing();
+    fetch(name, {method: "HEAD", cache: "no-store"})
+      .then(response => response.status === 404 || response.status === 410 ? missing() : failed(), failed);
+  };
   document.body.appendChild(script);
+}
+
+function moduleName() {
+  return typeof WebAssembly === "object" && WebAssembly.validate(SIMD_PROBE) ? "affine_page.js" : "affine_page_nosimd.js";
+}
+
+let loading = false;  // while the module is on its way
+
+// While the module is on its way: the views say so, and so does the status line that assistive
+// technology reads.
+function showLoading() {
+  loading = true;
+  sourceView.say("Loading…");
+  preview.say("Loading…");
+  document.getElementById("Status").textContent = "Loading the demonstration…";
 }
 
 // then() once the first paint has reached the screen: where the browser reports its largest

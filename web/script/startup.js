@@ -1,31 +1,53 @@
 // The create handler's part, then the first paint; ?fault=HANDLER puts a fault into that handler
 // (the tests' way to see the error box).
 function formCreate() {
-  sourceView = new View("PaintBox2");
-  preview = new View("PaintBox1");
+  loading = false;
   const separator = coreString(decimalSeparator()), fault = coreString(query.get("fault") || "");
-  core._AffineFormCreate(sourceView.width, sourceView.height, preview.width, preview.height, separator, fault);
+  core._AffineFormCreate(sourceView.fullWidth, sourceView.fullHeight, preview.fullWidth, preview.fullHeight,
+                         separator, fault);
   core._free(separator);
   core._free(fault);
+  if (sourceView.width !== sourceView.fullWidth || sourceView.height !== sourceView.fullHeight)
+    core._AffineSourceViewSize(sourceView.width, sourceView.height);
   putTransfers();  // the values in the visitor's language
   // Opened with positions in its address: the bars moved there before the first paint, each
-  // through the change handler as a move of the bar would be.
-  address.read().forEach((position, i) => {
-    const bar = bars[i];
-    if (position === null || position === bar.value)
-      return;
-    bar.value = position;
-    bar.show();
-    runHandler(() => core._AffineTrackBarChange(i, position));
+  // through the change handler as a move of the bar would be. A bar the visitor moved while the
+  // module was on its way stays where it was moved, and gets there the same way.
+  const given = address.read();
+  let moved = false;
+  bars.forEach((bar, i) => {
+    if (!bar.moved && given[i] !== null && given[i] !== bar.value) {
+      bar.value = given[i];
+      bar.show();
+    }
+    moved = moved || bar.moved;
+    if (bar.value !== bar.start)
+      runHandler(() => core._AffineTrackBarChange(i, bar.value));
   });
   window.addEventListener("hashchange", () =>
     address.read().forEach((position, i) => { if (position !== null) bars[i].setValue(position); }));
   runHandler(() => core._AffineFormShow());
+  if (moved)
+    address.follow();
+  host.follow();
   document.getElementById("Form1").setAttribute("aria-busy", "false");
+  document.getElementById("Status").textContent = "";
   document.body.dataset.firstFrame = String(performance.now());
+  keepForOffline();
   // The benchmark's build (site-with-bench) adds its script, which gets the page once it has painted.
   if (typeof AffinePageBench === "function")
     setTimeout(() => AffinePageBench({core, bars, query}), 0);
+}
+
+// The source view's canvas as many pixels as the screen gives it (fewer than the view's where it
+// has fewer device pixels), drawn again by the core at that size.
+function fitSourceView(width, height) {
+  if (!sourceView.resize(width, height))
+    return;
+  if (core)
+    runHandler(() => core._AffineSourceViewSize(width, height));
+  else if (loading)
+    sourceView.say("Loading…");
 }
 
 // This script runs at the end of the page's body, before its first paint: the bars are made
@@ -33,17 +55,24 @@ function formCreate() {
 // screen at once (nothing moves once the module has come); until then the page keeps them
 // unseen. The captions first show in their own face: until it is ready (decoded from the style
 // sheet) the window's parts stay unseen, so that no caption is laid out twice before the
-// visitor's eyes. Then the first bar takes the focus (an unseen one cannot), and once that first
-// paint is made the module is fetched: the views come after it, so that nothing the visitor
-// reads waits for the module (nor, on a slow network, shares the bandwidth with it).
+// visitor's eyes. Then, standalone, the first bar takes the focus as the window's does (an unseen
+// one cannot); inside another site's page the keyboard stays the host's until the visitor clicks
+// or tabs into the demonstration. Once that first paint is made the module is fetched: the views
+// come after it, so that nothing the visitor reads waits for the module (nor, on a slow network,
+// shares the bandwidth with it).
 JSON.parse(document.getElementById("TrackBars").textContent).forEach((role, i) => bars.push(new TrackBar(i, role)));
+sourceView = new View("PaintBox2");
+preview = new View("PaintBox1");
+host.start();
+offerInstall();
 layout.arrange();
 window.addEventListener("resize", () => layout.arrange());
 watchTextSettings(() => layout.arrange());
 const root = document.documentElement;
 const shown = () => {
   root.classList.remove("arranging", "fonts-pending");
-  bars[0].element.focus({preventScroll: true});
+  if (!host.framed)
+    bars[0].element.focus({preventScroll: true});
   afterTheFirstPaint(fetchModule);
 };
 if (document.fonts && document.fonts.status !== "loaded") {

@@ -1,0 +1,23 @@
+// Over http(s) the page is an app a browser can install (its manifest); from the file system a
+// browser would refuse to read the manifest.
+function offerInstall() {
+  if (!/^https?:$/.test(location.protocol) || oneFile)
+    return;
+  const link = document.createElement("link");
+  link.rel = "manifest";
+  link.href = "manifest.webmanifest";
+  document.head.appendChild(link);
+}
+
+// Once the page works, its files kept for use without the network by its service worker
+// (service-worker.js), told which of the two modules this browser runs; only where a page can have
+// one (over http(s), not from the file system, nor the page in one file).
+function keepForOffline() {
+  if (!("serviceWorker" in navigator) || !window.isSecureContext || !/^https?:$/.test(location.protocol) || oneFile)
+    return;
+  try {
+    navigator.serviceWorker.register("service-worker.js?module=" + moduleName()).catch(() => {});
+  } catch (error) {
+    // A frame whose host forbids storage: the page works, online only.
+  }
+}
