@@ -3,6 +3,7 @@ own, and Debian's headless Chromium driven through chromedriver."""
 import functools
 import http.server
 import os
+import socket
 import threading
 import time
 
@@ -14,11 +15,25 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
     """The folder's files, and pages of the test's own (name: HTML) beside them; some files sent
     late (name: seconds), as over a slow network."""
 
-    def __init__(self, *args, pages=None, delays=None, **kwargs):
-        self.pages, self.delays = pages or {}, delays or {}
+    def __init__(self, *args, pages=None, delays=None, dropped=None, **kwargs):
+        self.pages, self.delays, self.dropped = pages or {}, delays or {}, dropped if dropped is not None else set()
         super().__init__(*args, **kwargs)
 
+    def drop(self):
+        """A file whose connection the network drops (name in dropped): closed with no answer."""
+        if self.path.lstrip("/").split("?")[0] not in self.dropped:
+            return False
+        self.close_connection = True
+        self.connection.shutdown(socket.SHUT_RDWR)
+        return True
+
+    def do_HEAD(self):
+        if not self.drop():
+            super().do_HEAD()
+
     def do_GET(self):
+        if self.drop():
+            return
         time.sleep(self.delays.get(self.path.lstrip("/").split("?")[0], 0))
         page = self.pages.get(self.path.lstrip("/"))
         if page is None:
@@ -30,16 +45,23 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
         self.wfile.write(body)
 
+    def end_headers(self):
+        # Nothing kept by the browser's own cache: what a page finds without the server is its own.
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+
     def log_message(self, *args):
         pass
 
 
 class Served:
     """FOLDER served from 127.0.0.1 until close(), with pages of the test's own (name: HTML) beside
-    its files and some files late (name: seconds); url(NAME) is a file's address there."""
+    its files, some files late (name: seconds) and some dropped (dropped, a set of names that can
+    change while it serves); url(NAME) is a file's address there."""
 
-    def __init__(self, folder, pages=None, delays=None):
-        handler = functools.partial(QuietHandler, directory=folder, pages=pages, delays=delays)
+    def __init__(self, folder, pages=None, delays=None, dropped=None):
+        self.dropped = dropped if dropped is not None else set()
+        handler = functools.partial(QuietHandler, directory=folder, pages=pages, delays=delays, dropped=self.dropped)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 

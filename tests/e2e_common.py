@@ -155,10 +155,11 @@ def outline_corners(move_x, move_y, degrees, tenths):
         return corners
 
 
-def outline_errors(red, corners, width=360, height=480):
+def outline_errors(red, corners, width=360, height=480, near=1.5):
     """Where the red pixels (a set of (x, y) in a view of width x height) are not the outline through
-    corners: each corner in the view red, every red pixel within a pixel and a half of an edge, and
-    every point of every edge in the view (but its border) drawn or next to a drawn pixel."""
+    corners: each corner in the view red, every red pixel within near pixels (a pixel and a half) of
+    an edge, and every point of every edge in the view (but its border) drawn or next to a drawn
+    pixel."""
     errors = []
     edges = list(zip(corners, corners[1:] + corners[:1]))
 
@@ -174,7 +175,7 @@ def outline_errors(red, corners, width=360, height=480):
     for x, y in corners:
         if 0 <= x < width and 0 <= y < height and (x, y) not in red:
             errors.append(f"outline corner ({x},{y}) is not red")
-    stray = [p for p in red if distance(*p) > 1.5]
+    stray = [p for p in red if distance(*p) > near]
     if stray:
         errors.append(f"{len(stray)} red pixels off the outline, the first at {min(stray)}")
     missing = []
@@ -262,6 +263,49 @@ def view_errors(colour, picture, params, tolerance):
             elif got != (grey, grey, grey):
                 errors.append(f"view ({x},{y}) is {got}, expected grey {grey} or red")
     return errors + outline_errors(red, outline_corners(*params))
+
+
+def reduced_greys(picture, width, height):
+    """The picture reduced to width x height by area, as the page draws its source view on a screen
+    with fewer device pixels than the picture has pixels: each pixel the average of the picture's
+    pixels under it, each weighted by the area it covers there, rounded to nearest (halves up);
+    rows of greys."""
+    def spans(source, target):  # in 1/target of a source pixel: (first pixel, its weights)
+        result = []
+        for x in range(target):
+            begin, end = x * source, (x + 1) * source
+            first = begin // target
+            result.append((first, [min(end, (i + 1) * target) - max(begin, i * target)
+                                   for i in range(first, (end + target - 1) // target)]))
+        return result
+    W, H = picture.width, picture.height
+    columns, area = spans(W, width), W * H
+    out = []
+    for first_row, row_weights in spans(H, height):
+        line = []
+        for first, weights in columns:
+            total = sum(wy * wx * picture.rows[first_row + j][first + i]
+                        for j, wy in enumerate(row_weights) for i, wx in enumerate(weights))
+            line.append((total + area // 2) // area)
+        out.append(line)
+    return out
+
+
+def reduced_view_errors(colour, picture, greys, params):
+    """The source view drawn reduced to the size of greys (reduced_greys), colour(x, y) giving its
+    pixel: each the reduced picture's grey or the outline's red, and the red ones the outline through
+    the model's corners at that scale, unbroken."""
+    height, width = len(greys), len(greys[0])
+    errors, red = [], set()
+    for y in range(height):
+        for x in range(width):
+            got = colour(x, y)
+            if got == RED:
+                red.add((x, y))
+            elif got != (greys[y][x],) * 3:
+                errors.append(f"reduced view ({x},{y}) is {got}, expected grey {greys[y][x]} or red")
+    corners = [(x * width // picture.width, y * height // picture.height) for x, y in outline_corners(*params)]
+    return errors + outline_errors(red, corners, width, height, near=2.5)
 
 
 def views_differ(shot, ratio, native):

@@ -7,11 +7,15 @@ at either end; clicks beside a thumb, a held press, a drag of a thumb, the wheel
 driver has one, a finger, each checked against the values computed here; the error box of a fault
 in a handler and in either view's paint, and the shipped site that takes none; the decimal
 separator of a named language; axe-core's every rule on the page as it opens and after a key walk;
-the positions in the page's address. What only Chromium's protocol does is in web_test.py.
+the positions in the page's address (also with "&amp;"); framed by a page of another origin, no
+focus taken and the height told; the source view reduced on a narrow screen at ratio 1; the module
+slow (loading said, keys applied) and cut off (a retry); reopened with the server gone; the page in
+one file. What only Chromium's protocol does is in web_test.py.
 
 usage: engine_test.py MODE --engine chromium|firefox|webkit --site SITE --picture PICTURE --out DIR
        [--origin http|file] [--dpr N] [--native-states DIR] [--language TAG] [--shipped-site SITE]
-MODE: views, keys, pointer, fault, locale, audit, address"""
+       [--width N] [--one-file FILE]
+MODE: views, keys, pointer, fault, locale, audit, address, guest, reduced, loading, offline, one-file"""
 import argparse
 import json
 import os
@@ -19,8 +23,9 @@ import sys
 import time
 
 from browser import Served
-from e2e_common import (PAGE_TITLE, SOURCE_VIEW_PIXELS, SPAN, START, THUMB, VIEW_PLACES, Picture, Screenshot, poll,
-                        shown_value, thumb_centre, verdict, views_differ)
+from e2e_common import (PAGE_TITLE, SOURCE_VIEW_PIXELS, SPAN, START, THUMB, VIEW, VIEW_PLACES, WINDOW_SIZE,
+                        Picture, Screenshot, poll, reduced_greys, reduced_view_errors, shown_value,
+                        thumb_centre, verdict, view_errors, views_differ)
 from engines import STATE_SECONDS, VIEWPORT, Visit, engine
 
 OPTIONS = PIC = SHIPPED = None  # from the command line, set when main() starts
@@ -29,7 +34,7 @@ OPTIONS = PIC = SHIPPED = None  # from the command line, set when main() starts
 def parse_arguments():
     parser = argparse.ArgumentParser(description="The page in Firefox, WebKit or Chromium.")
     parser.add_argument("mode", choices=["views", "keys", "pointer", "fault", "locale", "audit",
-                                         "address"])
+                                         "address", "guest", "reduced", "loading", "offline", "one-file"])
     parser.add_argument("--engine", required=True, choices=["chromium", "firefox", "webkit"])
     parser.add_argument("--site", required=True)
     parser.add_argument("--picture", required=True)
@@ -39,6 +44,8 @@ def parse_arguments():
     parser.add_argument("--language", help="the browser's language (the process's locale for WebKit)")
     parser.add_argument("--dpr", type=float, default=1, help="the device-pixel ratio (Chromium's alone)")
     parser.add_argument("--shipped-site", help="fault: the site that ships, which takes no fault from its address")
+    parser.add_argument("--width", type=int, choices=NARROW_WIDTHS, help="reduced: the narrow frame's width")
+    parser.add_argument("--one-file", help="one-file: the page in one file")
     return parser.parse_args()
 
 
@@ -69,8 +76,9 @@ def check_views(visit):
 # goes once it leaves the demonstration (a browser's own window may wrap round instead).
 EMBEDDING = """<!DOCTYPE html><html lang="en"><title>Embedding</title><link rel="icon" href="icon.svg">
 <button id="Before">Before</button>
-<iframe id="Demonstration" src="index.html" width="620" height="520" title="The demonstration"></iframe>
-<button id="After">After</button>"""
+<iframe id="Demonstration" src="index.html" width="620" height="540" title="The demonstration"></iframe>
+<button id="After">After</button>
+<script>window.told = []; addEventListener("message", event => window.told.push(event.data));</script>"""
 
 
 def check_keys(visit):
@@ -81,8 +89,9 @@ def check_keys(visit):
     frame = "document.getElementById('Demonstration').contentWindow"
     focused = (f"document.activeElement.id === 'Demonstration' ? {frame}.document.activeElement.id"
                " : document.activeElement.id")
-    for keys, expected in ((["Tab"], "TrackBar2"), (["Tab"] * 3, "TrackBar4"), (["Tab"] * 4, "After"),
-                           (["shift+Tab"], "Before"), (["Tab"] * 3 + ["shift+Tab"], "TrackBar3")):
+    # Inside a frame the link to the view stands after the window, and Tab reaches it too.
+    for keys, expected in ((["Tab"], "TrackBar2"), (["Tab"] * 3, "TrackBar4"), (["Tab"] * 4, "ViewLink"),
+                           (["Tab"] * 5, "After"), (["shift+Tab"], "Before"), (["Tab"] * 3 + ["shift+Tab"], "TrackBar3")):
         visit.browser.open(visit.url.replace("index.html", "embedding.html"))
         # Into the demonstration as a visitor comes to it: Tab from the button before it.
         poll(lambda: visit.browser.script(f"!!({frame}.document.body && {frame}.document.body.dataset.firstFrame)"),
@@ -97,10 +106,34 @@ def check_keys(visit):
         found = poll(lambda: visit.browser.script(focused), lambda f: f == expected, 2)
         if found != expected:
             errors.append(f"after {keys} from TrackBar1 the focus is on {found!r}, expected {expected}")
+    errors += link_and_size_errors(visit, frame)
     errors += visit.open()
+    if visit.browser.script("document.getElementById('ViewLinkLine').hidden") is not True:
+        errors.append("standalone the page shows the link to its view, which its address bar holds")
     visit.browser.keys(["Tab", "Tab", "Prior"])  # the keys go to the bar that has the focus
     x0, y0, degrees, tenths = START
     return errors + visit.expect("keys-to-the-focused-bar", (x0, y0, degrees + 10, tenths))
+
+
+def link_and_size_errors(visit, frame):
+    """Inside a frame: the link to the view follows the bars, and the host has been told the
+    frame's content height, the last time after the last arrangement."""
+    errors = []
+    link = f"{frame}.document.getElementById('ViewLink')"
+    x0, y0, degrees, tenths = START
+    for keys, params in (([], START), (["Tab", "Prior", "Tab", "Right"], (x0 + 10, y0 + 1, degrees, tenths))):
+        visit.browser.keys(keys)
+        want = "#x={}&y={}&a={}&s={}".format(*params)
+        found = poll(lambda: visit.browser.script(f"{link}.href.split('#')[1]"), lambda h: "#" + h == want, 3)
+        if "#" + str(found) != want:
+            errors.append(f"inside a frame the link to the view reads #{found}, expected {want}")
+    if visit.browser.script(f"{link}.target") != "_blank":
+        errors.append("the link to the view does not open a tab of its own")
+    height = visit.browser.script(f"Math.ceil({frame}.document.body.getBoundingClientRect().height)")
+    told = visit.browser.script("window.told.length ? window.told[window.told.length - 1] : null")
+    if told != {"type": "affine-demo:size", "height": height}:
+        errors.append(f"the host was told {told}, the frame's content is {height} tall")
+    return errors
 
 
 def check_pointer(visit):
@@ -236,7 +269,11 @@ def check_address(visit):
     a whole bar (360 positions, far more address changes than an engine allows unthrottled) ends
     with the address at the drag's end and no error."""
     start = (178, 258, 40, 30)
-    errors = visit.open("#x=178&y=258&a=40&s=30")
+    # A course's editor may write the link's "&" as "&amp;".
+    errors = visit.open("#x=170&amp;y=250&amp;a=30&amp;s=20")
+    errors += visit.expect("opened-at-an-address-with-amp", (170, 250, 30, 20))
+    visit.browser.open("about:blank")
+    errors += visit.open("#x=178&y=258&a=40&s=30")
     errors += visit.expect("opened-at-an-address", start)
     history = visit.browser.script("history.length")
     visit.browser.keys(["Prior", "Prior", "Tab", "Right"])
@@ -282,6 +319,210 @@ def check_locale(visit):
     return errors
 
 
+# A course's page on another origin with the demonstration framed twice: its search box, focused by
+# its script, and what the frames tell it.
+COURSE = """<!DOCTYPE html><html lang="en"><title>Course</title><link rel="icon" href="data:,">
+<body style="margin: 0"><input id="Search" aria-label="Search">
+<iframe id="First" src="{url}#x=178&y=258&a=40&s=30" width="580" height="560" title="The demonstration"></iframe>
+<iframe id="Second" src="{url}" width="300" height="560" title="The demonstration again"></iframe>
+<script>window.told = []; addEventListener("message", event => window.told.push(event.data));
+document.getElementById("Search").focus();</script>"""
+
+
+def check_guest(visit):
+    """Framed by a page of another origin, the demonstration takes no focus as it loads: the host's
+    search box keeps it and what the visitor types goes there, Page Down and End too; Tab from it
+    enters the first frame; each frame tells the host its height."""
+    errors = []
+    course = Served(os.path.join(OPTIONS.out), {"course.html": COURSE.format(url=visit.url)})
+    try:
+        visit.browser.open(course.url("course.html"))
+        poll(lambda: visit.browser.script("window.told.length"), lambda n: n >= 2, STATE_SECONDS)
+        time.sleep(2)  # both frames' modules come and paint
+        visit.screenshot("framed")
+        visit.browser.keys(["a", "b", "Next", "End", "c"])
+        found = visit.browser.script("[document.activeElement.id, document.getElementById('Search').value]")
+        if found != ["Search", "abc"]:
+            errors.append(f"after typing on the host the focus is on {found[0]!r} and its search box reads "
+                          f"{found[1]!r}, expected the search box with 'abc'")
+        heights = visit.browser.script("window.told.map(m => m.type + ' ' + m.height)")
+        if len(heights) < 2 or any(not h.startswith("affine-demo:size ") or int(h.split()[1]) < WINDOW_SIZE[1]
+                                   for h in heights):
+            errors.append(f"the frames told the host {heights}")
+        visit.browser.keys(["Tab"])
+        found = poll(lambda: visit.browser.script("document.activeElement.id"), lambda f: f == "First", 2)
+        if found != "First":
+            errors.append(f"Tab from the host's search box went to {found!r}, expected the first frame")
+    finally:
+        course.close()
+    return errors
+
+
+# The twenty states the reduced view is checked at: each corner of the picture, every quarter turn
+# and between, the smallest and the largest scale.
+REDUCED_STATES = [(148, 208, 0, 10), (0, 0, 0, 10), (360, 480, 0, 10), (178, 258, 40, 30), (100, 100, 45, 20),
+                  (200, 300, 90, 15), (50, 400, 135, 25), (300, 50, 180, 40), (148, 208, 30, 60),
+                  (148, 208, 359, 100), (20, 20, 10, 5), (340, 460, 200, 8), (180, 240, 270, 12),
+                  (90, 350, 315, 35), (250, 150, 60, 1), (148, 208, 15, 50), (10, 470, 300, 18),
+                  (355, 5, 120, 22), (200, 200, 75, 45), (120, 330, 225, 28)]
+
+
+# The demonstration in a frame of a given width at the host's top-left corner, borderless.
+NARROW_FRAME = """<!DOCTYPE html><html lang="en"><title>Narrow</title><link rel="icon" href="data:,"><body style="margin: 0">
+<iframe id="Demonstration" src="index.html" width="{width}" height="560" style="border: 0; display: block"
+        title="The demonstration"></iframe>"""
+NARROW_WIDTHS = (280, 320, 360)
+
+
+def check_reduced(visit):
+    """A frame narrower than the view at one device pixel a picture pixel (280, 320 or 360 wide, at
+    ratio 1): the source view drawn with fewer pixels, each the picture's area average or the
+    outline's red, and the outline whole at every state. (The preview, below it there, is drawn
+    one device pixel a pixel at every size: web_test.py's screens.)"""
+    frame = "document.getElementById('Demonstration').contentWindow"
+    visit.browser.open(visit.url.replace("index.html", f"narrow-{OPTIONS.width}.html"))
+    poll(lambda: visit.browser.script(f"!!({frame}.document.body && {frame}.document.body.dataset.firstFrame)"),
+         bool, 30, 0.05)
+    left, top, width, height, columns, rows = visit.browser.script(
+        f"(() => {{ const c = {frame}.document.getElementById('PaintBox2'), r = c.getBoundingClientRect();"
+        " return [r.left, r.top, r.width, r.height, c.width, c.height]; })()")
+    if (round(width), round(height)) != (columns, rows) or columns >= PIC.width:
+        return [f"the source view is {width} x {height} on the screen with {columns} x {rows} pixels, "
+                "expected fewer than the picture's, one a device pixel"]
+    greys = reduced_greys(PIC, columns, rows)
+    left, top, errors = round(left), round(top), []
+    positions = (f"[1, 2, 3, 4].map(i => Math.round({frame}.document.getElementById('TrackBar' + i)"
+                 ".getAttribute('aria-valuenow') * (i === 4 ? 10 : 1)))")
+    for params in REDUCED_STATES:
+        visit.browser.script(f"({frame}.location.hash = " + "'#x={}&y={}&a={}&s={}', true)".format(*params))
+        name = "reduced-{}-{}-{}-{}".format(*params)
+        shot, found = visit.wait_for(name, lambda shot: reduced_view_errors(
+            lambda x, y: shot.pixel(left + x, top + y), PIC, greys, params))
+        at = tuple(visit.browser.script(positions))
+        if found or at != params:
+            errors.append(f"{name}: the bars at {at}; {found[:3]}")
+        else:
+            print(f"{name}: the reduced view ({columns} x {rows}) as computed here")
+    return errors
+
+
+LOADING = "document.getElementById('Status').textContent"
+
+
+def check_loading(visit):
+    """The module slow to come: the views and the status line say it is loading, and the keys
+    pressed meanwhile are applied once it has come. The module cut off by the network: a message
+    that says so and a button that tries again, which then starts the demonstration."""
+    errors = []
+    slow = Served(OPTIONS.site, delays={"affine_page.js": 4, "affine_page_nosimd.js": 4})
+    try:
+        visit.browser.open("about:blank")
+        visit.browser.script(f"(location.href = '{slow.url()}', true)")
+        said = poll(lambda: visit.browser.script(f"document.getElementById('Status') ? {LOADING} : ''"), bool, 3, 0.05)
+        if said != "Loading the demonstration…":
+            errors.append(f"while the module comes the status line reads {said!r}")
+        _, blank = visit.wait_for("loading", lambda shot: [] if any(
+            shot.pixel(VIEW[0] + x, VIEW[1] + y) != shot.pixel(VIEW[0], VIEW[1])
+            for x in range(0, 360, 2) for y in range(200, 280)) else ["blank"])
+        if blank:
+            errors.append("while the module comes the source view is blank")
+        if visit.browser.script("!!document.body.dataset.firstFrame"):
+            errors.append("the module came before the keys, which checks nothing")
+        visit.browser.keys(["Right"] * 5)
+        poll(lambda: visit.browser.script("!!document.body.dataset.firstFrame"), bool, 15)
+        errors += visit.expect("keys-while-loading", (START[0] + 5, *START[1:]))
+        if visit.browser.script(LOADING):
+            errors.append(f"once the module has come the status line still reads {visit.browser.script(LOADING)!r}")
+    finally:
+        slow.close()
+    cut = Served(OPTIONS.site, dropped={"affine_page.js", "affine_page_nosimd.js"})
+    try:
+        visit.browser.open(cut.url())
+        shown = poll(lambda: visit.browser.script("!document.getElementById('Message').hidden"), bool, STATE_SECONDS)
+        message = visit.message()
+        visit.screenshot("dropped")
+        if not shown or "could not be fetched" not in message or "network" not in message:
+            errors.append(f"with the module cut off the page says {message!r}")
+        cut.dropped.clear()
+        at = visit.browser.script("(() => { const b = document.getElementById('TryAgain'); if (!b) return null;"
+                                  " const r = b.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+        if not at:
+            return errors + ["with the module cut off there is no button that tries again"]
+        visit.browser.mouse([(at[0], at[1], "move"), (at[0], at[1], "down"), (at[0], at[1], "up")])
+        poll(lambda: visit.browser.script("!!document.body.dataset.firstFrame"), bool, STATE_SECONDS)
+        errors += visit.expect("tried-again", START)
+    finally:
+        cut.close()
+    return errors
+
+
+SERVICE_WORKER_ACTIVE = ("navigator.serviceWorker.getRegistration()"
+                         ".then(r => !!(r && r.active && r.active.state === 'activated'))")
+
+
+def check_offline(visit):
+    """Opened once over the network, the page opens again with the server gone, standalone and in a
+    frame of another origin, and works; its content security policy allows nothing inline."""
+    errors = []
+    policy = None
+    for framed in (False, True):
+        site = Served(OPTIONS.site)
+        host = Served(OPTIONS.out, {"host.html": HOST.format(url=site.url())}) if framed else None
+        where = "in a frame" if framed else "standalone"
+        try:
+            visit.browser.open(host.url("host.html") if framed else site.url())
+            if not framed:
+                poll(lambda: visit.browser.script(FIRST_FRAME_SHOWN), bool, STATE_SECONDS)
+                policy = visit.browser.script(POLICY)
+                if not poll(lambda: visit.browser.script(SERVICE_WORKER_ACTIVE), bool, 20):
+                    errors.append("no service worker became active")
+            else:
+                time.sleep(6)  # the frame's worker installs (the frame is another origin's, unseen from here)
+        finally:
+            site.close()
+        try:
+            visit.browser.open(host.url("host.html") if framed else site.url())
+            time.sleep(1)
+            _, found = visit.wait_for(f"offline-{'framed' if framed else 'standalone'}", lambda shot: view_errors(
+                lambda x, y: shot.shown(x, y, visit.ratio), PIC, START, 1))
+            if found:
+                errors.append(f"reopened with the server gone, {where}: {found[:3]}")
+            else:
+                print(f"reopened with the server gone, {where}: the views as computed here")
+        finally:
+            if host:
+                host.close()
+    if not policy or "'unsafe-inline'" in policy or "default-src 'none'" not in policy:
+        errors.append(f"the page's content security policy is {policy!r}")
+    return errors
+
+
+FIRST_FRAME_SHOWN = "!!document.body.dataset.firstFrame"
+POLICY = ("document.querySelector('meta[http-equiv=Content-Security-Policy]') &&"
+          " document.querySelector('meta[http-equiv=Content-Security-Policy]').content")
+# A host page of another origin that frames the demonstration at its top-left corner, borderless,
+# so that the frame's pixels stand where the window's would.
+HOST = """<!DOCTYPE html><html lang="en"><title>Host</title><link rel="icon" href="data:,"><body style="margin: 0">
+<iframe src="{url}" width="640" height="560" style="border: 0; display: block" title="The demonstration"></iframe>"""
+
+
+def check_one_file(visit):
+    """The page in one file, opened from the file system at a teacher's link: it starts there, the
+    keys move it, and its policy allows nothing inline but what it names by digest."""
+    url = "file://" + os.path.abspath(OPTIONS.one_file)
+    errors = Visit(visit.browser, url, OPTIONS.out, visit.ratio, PIC).open("#x=178&y=258&a=40&s=30")
+    errors += visit.expect("one-file-at-a-link", (178, 258, 40, 30))
+    visit.browser.keys(["Right", "Tab", "Prior"])
+    errors += visit.expect("one-file-moved", (179, 268, 40, 30))
+    policy = visit.browser.script(POLICY)
+    if not policy or "'unsafe-inline'" in policy or "'sha256-" not in policy:
+        errors.append(f"the page in one file has the content security policy {policy!r}")
+    if visit.browser.script("performance.getEntriesByType('resource').length"):
+        errors.append("the page in one file loaded files: " + str(visit.browser.script(
+            "performance.getEntriesByType('resource').map(e => e.name.slice(0, 60))")))
+    return errors
+
+
 AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node", "node_modules", "axe-core", "axe.min.js")
 # Every rule axe-core has, the experimental ones and the best practices too; the violations by rule,
 # with the elements each names.
@@ -315,15 +556,19 @@ def main():
             f"{f', device-pixel ratio {OPTIONS.dpr:g}' if OPTIONS.dpr != 1 else ''})")
     if OPTIONS.shipped_site:
         SHIPPED = Served(OPTIONS.shipped_site)
-    server = None if OPTIONS.origin == "file" else Served(OPTIONS.site, {"embedding.html": EMBEDDING})
+    pages = {"embedding.html": EMBEDDING, **{f"narrow-{w}.html": NARROW_FRAME.format(width=w) for w in NARROW_WIDTHS}}
+    server = None if OPTIONS.origin == "file" else Served(OPTIONS.site, pages)
     url = "file://" + os.path.abspath(os.path.join(OPTIONS.site, "index.html")) if server is None else server.url()
     browser = None
     try:
         browser = engine(OPTIONS.engine, VIEWPORT, OPTIONS.dpr, OPTIONS.language)
         check = {"views": check_views, "keys": check_keys, "pointer": check_pointer, "fault": check_fault,
-                 "locale": check_locale, "audit": check_audit, "address": check_address}[OPTIONS.mode]
+                 "locale": check_locale, "audit": check_audit, "address": check_address, "guest": check_guest,
+                 "reduced": check_reduced, "loading": check_loading, "offline": check_offline,
+                 "one-file": check_one_file}[OPTIONS.mode]
         errors = check(Visit(browser, url, OPTIONS.out, OPTIONS.dpr, PIC))
-        if OPTIONS.mode != "fault":
+        # (A fault's box shows what the console says; a module cut off is the network's own error.)
+        if OPTIONS.mode not in ("fault", "loading"):
             errors += [f"console: {line}" for line in browser.console()]
         return verdict(name, errors)
     finally:

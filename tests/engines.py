@@ -5,7 +5,7 @@ through puppeteer-core (tests/node/bidi_bridge.mjs: WebDriver BiDi) and WebKitGT
 WebKitWebDriver and Selenium, these two each in a window on a virtual X server of its own.
 
 Every engine offers: open(url), script(expression) (a JavaScript expression's value), title(),
-keys(names) (xdotool's key names, "shift+" before one held with Shift), mouse(steps) ((x, y,
+keys(names) (xdotool's key names or a character, "shift+" before one held with Shift), mouse(steps) ((x, y,
 "move" | "down" | "up") in the viewport's CSS pixels), wheel(x, y, notches) (wheel notches, up
 negative: real ones through XTest on a display, Chromium's own from its driver),
 screenshot() (PNG bytes of the viewport), console() (the page's errors and warnings since the last
@@ -94,9 +94,9 @@ def selenium_keys(driver, names):
     actions = ActionChains(driver)
     for name, shift in key_steps(names):
         if shift:
-            actions.key_down(WEBDRIVER_SHIFT).send_keys(WEBDRIVER_KEYS[name]).key_up(WEBDRIVER_SHIFT)
+            actions.key_down(WEBDRIVER_SHIFT).send_keys(WEBDRIVER_KEYS.get(name, name)).key_up(WEBDRIVER_SHIFT)
         else:
-            actions.send_keys(WEBDRIVER_KEYS[name])
+            actions.send_keys(WEBDRIVER_KEYS.get(name, name))
     actions.perform()
 
 
@@ -201,7 +201,7 @@ class Firefox(OnDisplay):
         return self.call("title")
 
     def keys(self, names):
-        self.call("keys", keys=[{"key": DOM_KEYS[name], "shift": shift} for name, shift in key_steps(names)])
+        self.call("keys", keys=[{"key": DOM_KEYS.get(name, name), "shift": shift} for name, shift in key_steps(names)])
 
     def mouse(self, steps):
         self.call("mouse", steps=steps)

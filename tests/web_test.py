@@ -929,6 +929,10 @@ TEXT_FAULTS = """(() => {
 
 def check_text_spacing(driver, url):
     errors = []
+    # The visitor's own styles come from the browser's settings or an extension, which the page's
+    # content security policy does not govern; here they come through the page's script.
+    driver.execute_cdp_cmd("Page.enable", {})
+    driver.execute_cdp_cmd("Page.setBypassCSP", {"enabled": True})
     for width, height, dpr, mobile in ((800, 600, 1, False), (390, 844, 3, True), (320, 568, 2, True)):
         name = f"{width}x{height}-dpr{dpr:g}"
         driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": width, "height": height,

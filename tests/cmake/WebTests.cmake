@@ -104,3 +104,18 @@ add_web_test(web_printed_with_tick_marks print)
 add_web_test(web_shipped_site_runs_no_benchmark no-bench --bench-site ${PROJECT_BINARY_DIR}/site-with-bench)
 add_web_test(web_whole_from_its_first_paint first-paint)
 add_web_test(web_text_spacing_cuts_nothing text-spacing)
+# The page as a course's guest, in every engine: framed by a page of another origin it takes no
+# focus and tells its height; on a screen narrower than the view at ratio 1 the view is drawn
+# reduced with its outline whole (a frame 280, 320 or 360 wide); a slow module says it is loading
+# and applies the keys pressed meanwhile, a module cut off gets a message and a retry; the page in
+# one file opens from the file system at a teacher's link.
+foreach(engine chromium firefox webkit)
+  add_engine_test(web_${engine}_framed_takes_no_focus ${engine} guest)
+  foreach(width 280 320 360)
+    add_engine_test(web_${engine}_reduced_view_${width} ${engine} reduced --width ${width})
+  endforeach()
+  add_engine_test(web_${engine}_loading_and_failing ${engine} loading)
+  add_engine_test(web_${engine}_one_file ${engine} one-file --one-file ${PROJECT_BINARY_DIR}/affine-demo-${PROJECT_VERSION}.html)
+  add_engine_test(web_${engine}_reopened_offline ${engine} offline)
+endforeach()
+add_web_test(web_dark_colour_scheme dark)
