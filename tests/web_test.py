@@ -36,6 +36,9 @@ contrast:      a contrast theme (forced colours, as Chromium emulates Windows' o
                the highlight colour and unlike an unfocused one, the views' pixels as without it.
 print:         the page printed as Chromium prints it by default (no backgrounds), read back from
                its PDF (pdftoppm): every bar's tick marks there, and no focus mark.
+dark:          the visitor's dark colour scheme: the window's surfaces and bars dark, its text light,
+               the views' pixels as in the light one.
+installable:   Chromium's installability check finds nothing (the manifest, its icons, the worker).
 soak:          random key presses, clicks, held buttons, drags, wheel notches, finger taps and
                drags on all four track bars for --seconds (from --seed, printed, so that a run can
                be replayed); then no error box, no uncaught error, no unhandled rejection, no
@@ -67,7 +70,8 @@ from e2e_common import (BAR_LEFT, BAR_WIDTH, PREVIEW, SPAN, START, THUMB, TRACK_
 def parse_arguments():
     parser = argparse.ArgumentParser(description="The page in headless Chromium.")
     parser.add_argument("mode", choices=["accessibility", "no-wasm", "contrast", "print", "no-bench", "first-paint", "text-spacing",
-                                         "no-module", "layout", "quirks", "soak", "screens", "no-simd"])
+                                         "no-module", "layout", "quirks", "soak", "screens", "no-simd", "dark",
+                                         "installable"])
     parser.add_argument("--site", required=True)
     parser.add_argument("--picture", required=True)
     parser.add_argument("--out", required=True)
@@ -758,6 +762,44 @@ def region(shot, rect):
     return [shot.pixel(x, y) for y in range(top, top + height) for x in range(left, left + width)]
 
 
+DARK_PARTS = """(() => {
+  const colour = e => getComputedStyle(e).backgroundColor, light = c => c.match(/\\d+/g).slice(0, 3).reduce((a, v) => a + +v, 0) / 3;
+  const form = document.getElementById('Form1'), label = document.getElementById('Label1');
+  return {page: light(colour(document.documentElement)), window: light(colour(form)),
+          text: light(getComputedStyle(label).color),
+          channel: light(colour(document.querySelector('.trackbar .channel')))};
+})()"""
+
+
+def check_dark(driver, url):
+    """Under the visitor's dark colour scheme: the window's surface and bars dark, its text light,
+    and the views' pixels what they are in the light scheme."""
+    errors = open_page(driver, url)
+    light = VISIT.screenshot("light")
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": "dark"}]})
+    if not driver.execute_script("return matchMedia('(prefers-color-scheme: dark)').matches"):
+        return errors + ["the browser did not take the dark scheme"]
+    parts = driver.execute_script(f"return {DARK_PARTS};")
+    corner = (WINDOW_SIZE[0] - 2, WINDOW_SIZE[1] - 2)  # the window's surface, below its parts
+    dark, _ = VISIT.wait_for("dark", lambda shot: [] if sum(shot.pixel(*corner)) < 240 else ["not dark yet"])
+    if sum(dark.pixel(*corner)) >= 240:
+        errors.append(f"in the dark scheme the window's surface shows {dark.pixel(*corner)}")
+    if not (parts["page"] < 80 and parts["window"] < 80 and parts["channel"] < 100 and parts["text"] > 170):
+        errors.append(f"in the dark scheme the page's lightness is {parts} (surfaces dark, text light expected)")
+    changed = [p for p in VIEW_PLACES if dark.pixel(*p) != light.pixel(*p)]
+    if changed:
+        errors.append(f"the dark scheme changed {len(changed)} pixels of the views, the first at {changed[0]}")
+    return errors
+
+
+def installable_errors(driver, url):
+    """Over http the page is an app Chromium can install: its installability check finds nothing."""
+    errors = open_page(driver, url)
+    poll(lambda: driver.execute_script("return !!document.querySelector('link[rel=manifest]')"), bool, 5)
+    found = driver.execute_cdp_cmd("Page.getInstallabilityErrors", {})["installabilityErrors"]
+    return errors + [f"installability: {e['errorId']} {e.get('errorArguments', '')}" for e in found]
+
+
 def check_contrast(driver, url):
     """The page in forced colours: the bars in the system's colours, the focus in the highlight colour."""
     errors = open_page(driver, url)
@@ -998,7 +1040,9 @@ def main():
                      "no-bench": lambda: check_no_bench(driver, site.url),
                      "first-paint": lambda: check_first_paint(driver),
                      "text-spacing": lambda: check_text_spacing(driver, site.url),
-                     "soak": lambda: check_soak(driver, site.url)}[OPTIONS.mode]
+                     "soak": lambda: check_soak(driver, site.url),
+                     "dark": lambda: check_dark(driver, site.url),
+                     "installable": lambda: installable_errors(driver, site.url)}[OPTIONS.mode]
             errors = check()
             errors += [f"console: {line}" for line in browser.console()]
         finally:
