@@ -119,9 +119,13 @@ def link_and_size_errors(visit, frame):
     """Inside a frame: the link to the view follows the bars, and the host has been told the
     frame's content height, the last time after the last arrangement."""
     errors = []
+    visit.browser.open(visit.url.replace("index.html", "embedding.html"))
+    poll(lambda: visit.browser.script(f"!!({frame}.document.body && {frame}.document.body.dataset.firstFrame)"),
+         bool, 30, 0.05)
+    visit.browser.script("(document.getElementById('Before').focus(), true)")
     link = f"{frame}.document.getElementById('ViewLink')"
     x0, y0, degrees, tenths = START
-    for keys, params in (([], START), (["Tab", "Prior", "Tab", "Right"], (x0 + 10, y0 + 1, degrees, tenths))):
+    for keys, params in ((["Tab"], START), (["Prior", "Tab", "Right"], (x0 + 10, y0 + 1, degrees, tenths))):
         visit.browser.keys(keys)
         want = "#x={}&y={}&a={}&s={}".format(*params)
         found = poll(lambda: visit.browser.script(f"{link}.href.split('#')[1]"), lambda h: "#" + h == want, 3)
@@ -383,9 +387,18 @@ def check_reduced(visit):
     visit.browser.open(visit.url.replace("index.html", f"narrow-{OPTIONS.width}.html"))
     poll(lambda: visit.browser.script(f"!!({frame}.document.body && {frame}.document.body.dataset.firstFrame)"),
          bool, 30, 0.05)
-    left, top, width, height, columns, rows = visit.browser.script(
-        f"(() => {{ const c = {frame}.document.getElementById('PaintBox2'), r = c.getBoundingClientRect();"
-        " return [r.left, r.top, r.width, r.height, c.width, c.height]; })()")
+    box = (f"(() => {{ const c = {frame}.document.getElementById('PaintBox2'), r = c.getBoundingClientRect();"
+           " return [r.left, r.top, r.width, r.height, c.width, c.height]; })()")
+    # Where the view stands once the page has settled (a scroll bar that comes arranges it again).
+    last = None
+    for _ in range(20):
+        time.sleep(0.25)
+        found = visit.browser.script(box)
+        if found == last:
+            break
+        last = found
+    settled = found
+    left, top, width, height, columns, rows = settled
     if (round(width), round(height)) != (columns, rows) or columns >= PIC.width:
         return [f"the source view is {width} x {height} on the screen with {columns} x {rows} pixels, "
                 "expected fewer than the picture's, one a device pixel"]
@@ -399,6 +412,8 @@ def check_reduced(visit):
         shot, found = visit.wait_for(name, lambda shot: reduced_view_errors(
             lambda x, y: shot.pixel(left + x, top + y), PIC, greys, params))
         at = tuple(visit.browser.script(positions))
+        if visit.browser.script(box) != settled:
+            found = [f"the view moved to {visit.browser.script(box)}"] + found
         if found or at != params:
             errors.append(f"{name}: the bars at {at}; {found[:3]}")
         else:
