@@ -771,6 +771,12 @@ DARK_PARTS = """(() => {
 })()"""
 
 
+def views_changed_errors(before, after, what):
+    """The views' pixels that a change of the page's colours (what) changed, which it must not."""
+    changed = [p for p in VIEW_PLACES if after.pixel(*p) != before.pixel(*p)]
+    return [f"{what} changed {len(changed)} pixels of the views, the first at {changed[0]}"] if changed else []
+
+
 def check_dark(driver, url):
     """Under the visitor's dark colour scheme: the window's surface and bars dark, its text light,
     and the views' pixels what they are in the light scheme."""
@@ -786,10 +792,7 @@ def check_dark(driver, url):
         errors.append(f"in the dark scheme the window's surface shows {dark.pixel(*corner)}")
     if not (parts["page"] < 80 and parts["window"] < 80 and parts["channel"] < 100 and parts["text"] > 170):
         errors.append(f"in the dark scheme the page's lightness is {parts} (surfaces dark, text light expected)")
-    changed = [p for p in VIEW_PLACES if dark.pixel(*p) != light.pixel(*p)]
-    if changed:
-        errors.append(f"the dark scheme changed {len(changed)} pixels of the views, the first at {changed[0]}")
-    return errors
+    return errors + views_changed_errors(light, dark, "the dark scheme")
 
 
 def installable_errors(driver, url):
@@ -830,10 +833,7 @@ def check_contrast(driver, url):
         errors.append("TrackBar1 looks the same focused and unfocused")
     if near(highlight, set(region(moved, first))):
         errors.append("TrackBar1 still shows the highlight colour once the focus has left it")
-    changed = [p for p in VIEW_PLACES if focused.pixel(*p) != plain.pixel(*p)]
-    if changed:
-        errors.append(f"{len(changed)} pixels of the views changed in forced colours, the first at {changed[0]}")
-    return errors
+    return errors + views_changed_errors(plain, focused, "forced colours")
 
 
 def check_print(driver, url):
