@@ -9,16 +9,19 @@ in a handler and in either view's paint, and the shipped site that takes none; t
 separator of a named language; axe-core's every rule on the page as it opens and after a key walk;
 the positions in the page's address (also with "&amp;"); framed by a page of another origin, no
 focus taken and the height told; the source view reduced on a narrow screen at ratio 1; the module
-slow (loading said, keys applied) and cut off (a retry); reopened with the server gone; the page in
-one file. What only Chromium's protocol does is in web_test.py.
+slow (loading said, keys applied) and cut off (a retry); reopened with the server gone, and a new
+version that replaces the old one whole; the page in one file. What only Chromium's protocol does is in web_test.py.
 
 usage: engine_test.py MODE --engine chromium|firefox|webkit --site SITE --picture PICTURE --out DIR
        [--origin http|file] [--dpr N] [--native-states DIR] [--language TAG] [--shipped-site SITE]
        [--width N] [--one-file FILE]
-MODE: views, keys, pointer, fault, locale, audit, address, guest, reduced, loading, offline, one-file"""
+MODE: views, keys, pointer, fault, locale, audit, address, guest, reduced, loading, offline, new-version,
+      one-file"""
 import argparse
 import json
 import os
+import shutil
+import subprocess
 import sys
 import time
 
@@ -34,7 +37,8 @@ OPTIONS = PIC = SHIPPED = None  # from the command line, set when main() starts
 def parse_arguments():
     parser = argparse.ArgumentParser(description="The page in Firefox, WebKit or Chromium.")
     parser.add_argument("mode", choices=["views", "keys", "pointer", "fault", "locale", "audit",
-                                         "address", "guest", "reduced", "loading", "offline", "one-file"])
+                                         "address", "guest", "reduced", "loading", "offline", "new-version",
+                                         "one-file"])
     parser.add_argument("--engine", required=True, choices=["chromium", "firefox", "webkit"])
     parser.add_argument("--site", required=True)
     parser.add_argument("--picture", required=True)
@@ -512,6 +516,53 @@ def check_offline(visit):
     return errors
 
 
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# Which version each of two of the page's files is, as the page fetches them (through its worker).
+VERSIONS = ("Promise.all(['page.js', 'page.css'].map(name => fetch(name).then(r => r.text())))"
+            ".then(([script, style]) => [script.includes('// the new version'), style.includes('/* the new version */')])")
+
+
+def check_new_version(visit):
+    """A new version of the site, its worker and its files, served where the page was opened: the
+    page opens whole in the old version until no page of it is open, then whole in the new one,
+    never with one file of each."""
+    errors, site = [], os.path.join(OPTIONS.out, "site")
+    shutil.rmtree(site, ignore_errors=True)
+    shutil.copytree(OPTIONS.site, site)
+    served = Served(site)
+    try:
+        visit.browser.open(served.url())
+        if not poll(lambda: visit.browser.script(SERVICE_WORKER_ACTIVE), bool, 20):
+            return ["no service worker became active"]
+        with open(os.path.join(site, "page.js"), "a", encoding="utf-8") as f:
+            f.write("// the new version\n")
+        with open(os.path.join(site, "page.css"), "a", encoding="utf-8") as f:
+            f.write("/* the new version */\n")
+        names = sorted(n for n in os.listdir(site) if n != "service-worker.js")
+        subprocess.run([sys.executable, os.path.join(SOURCE, "scripts", "make_service_worker.py"),
+                        os.path.join(SOURCE, "web", "service-worker.js"), site, os.path.join(site, "service-worker.js"),
+                        *names], check=True, timeout=60)
+        seen = []
+        deadline = time.time() + 30
+        while time.time() < deadline and seen[-1:] != [[True, True]]:
+            visit.browser.open(served.url())
+            poll(lambda: visit.browser.script(FIRST_FRAME_SHOWN), bool, STATE_SECONDS)
+            seen.append(visit.browser.script(VERSIONS))
+            time.sleep(2)  # browsers look for a new worker a moment after a page has opened
+            visit.browser.leave()  # no page of the old version open
+            time.sleep(0.5)
+        print(f"the versions of page.js and page.css each time the page opened: {seen}")
+        if any(script != style for script, style in seen):
+            errors.append(f"the page opened with one file of each version: {seen}")
+        if seen[-1:] != [[True, True]]:
+            errors.append(f"the new version never came: {seen}")
+        if seen[:1] != [[False, False]]:
+            errors.append(f"the old version's page, still open as the new one came, was not the old version whole: {seen}")
+    finally:
+        served.close()
+    return errors
+
+
 FIRST_FRAME_SHOWN = "!!document.body.dataset.firstFrame"
 POLICY = ("document.querySelector('meta[http-equiv=Content-Security-Policy]') &&"
           " document.querySelector('meta[http-equiv=Content-Security-Policy]').content")
@@ -580,6 +631,7 @@ def main():
         check = {"views": check_views, "keys": check_keys, "pointer": check_pointer, "fault": check_fault,
                  "locale": check_locale, "audit": check_audit, "address": check_address, "guest": check_guest,
                  "reduced": check_reduced, "loading": check_loading, "offline": check_offline,
+                 "new-version": check_new_version,
                  "one-file": check_one_file}[OPTIONS.mode]
         errors = check(Visit(browser, url, OPTIONS.out, OPTIONS.dpr, PIC))
         # (A fault's box shows what the console says; a module cut off is the network's own error.)

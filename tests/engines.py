@@ -9,7 +9,8 @@ keys(names) (xdotool's key names or a character, "shift+" before one held with S
 "move" | "down" | "up") in the viewport's CSS pixels), wheel(x, y, notches) (wheel notches, up
 negative: real ones through XTest on a display, Chromium's own from its driver),
 screenshot() (PNG bytes of the viewport), console() (the page's errors and warnings since the last
-call) and close(). A Visit is one of them on the page, with the helpers every check uses."""
+call), leave() (no page of the site left open: a blank page, or in Firefox a new tab in place of the
+old, since there the page left stays the site's client) and close(). A Visit is one of them on the page, with the helpers every check uses."""
 import base64
 import glob
 import inspect
@@ -126,6 +127,9 @@ class Selenium:
     def screenshot(self):
         return self.driver.get_screenshot_as_png()
 
+    def leave(self):
+        self.open("about:blank")
+
 
 class Chromium(Selenium):
     """Debian's headless Chromium through chromedriver, its viewport at the given size and
@@ -208,6 +212,9 @@ class Firefox(OnDisplay):
 
     def screenshot(self):
         return base64.b64decode(self.call("screenshot"))
+
+    def leave(self):
+        self.call("newTab")
 
     def console(self):
         return self.call("console")

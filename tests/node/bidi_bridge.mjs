@@ -15,14 +15,19 @@ const browser = await puppeteer.launch({
   headless: false,
   extraPrefsFirefox: firefoxPrefs,
 });
-const page = await browser.newPage();
-await page.setViewport({ width: Number(width), height: Number(height), deviceScaleFactor: Number(ratio) });
 const messages = [];
-page.on("console", message => {
-  if (["error", "warn"].includes(message.type()))
-    messages.push(`${message.type()}: ${message.text()}`);
-});
-page.on("pageerror", error => messages.push(`error: ${error.message}`));
+// A tab at the viewport's size whose console is kept.
+async function openTab() {
+  const tab = await browser.newPage();
+  await tab.setViewport({ width: Number(width), height: Number(height), deviceScaleFactor: Number(ratio) });
+  tab.on("console", message => {
+    if (["error", "warn"].includes(message.type()))
+      messages.push(`${message.type()}: ${message.text()}`);
+  });
+  tab.on("pageerror", error => messages.push(`error: ${error.message}`));
+  return tab;
+}
+let page = await openTab();
 
 const operations = {
   ready: () => null,  // answered once the browser has started
@@ -53,6 +58,13 @@ const operations = {
   },
   screenshot: async () => Buffer.from(await page.screenshot({ type: "png" })).toString("base64"),
   console: () => messages.splice(0),
+  // The tab closed and a new one opened in its place (nothing of its page left open).
+  newTab: async () => {
+    const old = page;
+    page = await openTab();
+    await old.close();
+    return null;
+  },
 };
 
 const answer = value => process.stdout.write(JSON.stringify(value) + "\n");

@@ -16,7 +16,9 @@ function keepForOffline() {
   if (!("serviceWorker" in navigator) || !window.isSecureContext || !/^https?:$/.test(location.protocol) || oneFile)
     return;
   try {
-    navigator.serviceWorker.register("service-worker.js?module=" + moduleName()).catch(() => {});
+    // Each time the page opens, a new version looked for (browsers would wait up to a day).
+    navigator.serviceWorker.register("service-worker.js?module=" + moduleName())
+      .then(registration => registration.update()).catch(() => {});
   } catch (error) {
     // A frame whose host forbids storage: the page works, online only.
   }
