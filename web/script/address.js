@@ -8,9 +8,12 @@ const ADDRESS_NAMES = ["x", "y", "a", "s"], ADDRESS_INTERVAL = 500;
 const address = {
   last: 0,
   timer: null,
+  known: null,  // the address as the page last read or wrote it
+
   // The positions the address names, each a whole number clamped to its bar's range; anything
   // else in it is passed over.
   read() {
+    this.known = location.hash;
     // A course's editor may have written the link's "&" as "&amp;".
     const given = new URLSearchParams(location.hash.slice(1).replace(/&amp;/gi, "&"));
     return bars.map((bar, i) => {
@@ -27,9 +30,14 @@ const address = {
   write() {
     this.timer = null;
     this.last = performance.now();
+    // An address the visitor has just edited is theirs: its hashchange is on its way, and brings
+    // the bars there.
+    if (location.hash !== this.known)
+      return;
     const hash = this.hash();
     if (location.hash !== hash)
       history.replaceState(history.state, "", hash);
+    this.known = location.hash;
   },
   follow() {
     if (this.timer !== null)
