@@ -19,7 +19,7 @@ if [[ ${1:-} == --missing ]]; then
 fi
 
 declare -A GROUP=(
-  [build]="g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev fonts-ipafont-gothic fonts-liberation"
+  [build]="g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-wayland libgl-dev fonts-ipafont-gothic fonts-liberation"
   [test]="libgtest-dev libmpfr-dev python3-mpmath python3-pytest xvfb xauth xdotool x11-utils python3 python3-pil python3-xlib python3-pyatspi at-spi2-core dbus-daemon weston dpkg-dev desktop-file-utils appstream"
   [bench]="libbenchmark-dev libopencv-dev"
   [package]="dpkg-dev file lintian"

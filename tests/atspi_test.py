@@ -3,7 +3,11 @@
 accessibility bus (AT-SPI) with the client library screen readers use, before and after real key
 presses. Run inside its own session bus (dbus-run-session), so that the accessibility bus is private.
 
-usage: dbus-run-session -- atspi_test.py PROGRAM
+With a language, the program runs with the desktop's language set to it (LANGUAGE) and every
+caption and name is expected as that language's catalogue has it (Japanese, the window's own, and
+a language without a catalogue: as the layout has them).
+
+usage: dbus-run-session -- atspi_test.py PROGRAM [LANGUAGE]
 """
 import os
 import subprocess
@@ -14,17 +18,29 @@ from gi.repository import Gio, GLib
 
 from e2e_common import START, end_program, program_command, start_xvfb, verdict
 from e2e_common import TRACK_BARS as LAYOUT_BARS, shown_value as shown
+from catalogues import catalogues
+
+LANGUAGE = sys.argv[2] if len(sys.argv) > 2 else None
+CATALOGUE = catalogues().get((LANGUAGE or "").split(":")[0], {})
+
+
+def caption(source):
+    """A caption as the window shows it in the language under test."""
+    return CATALOGUE.get(source, source)
 
 
 # Each track bar: its name, the labels that label it, the value the screen shows at start and its
 # text, and its least and greatest values as the screen would show them (start and range from the
 # window's layout).
 TRACK_BARS = [
-    (name, {caption, shown(bar, START[bar])[1]}, *shown(bar, START[bar]), shown(bar, LAYOUT_BARS[bar][1])[0],
+    (name, {label, shown(bar, START[bar])[1]}, *shown(bar, START[bar]), shown(bar, LAYOUT_BARS[bar][1])[0],
      shown(bar, LAYOUT_BARS[bar][2])[0])
-    for bar, (name, caption) in enumerate([("平行移動 X", "X"), ("平行移動 Y", "Y"), ("回転角度(度)", "回転角度(度)"),
-                                           ("拡大率", "拡大率")])
+    for bar, (name, label) in enumerate([(caption("平行移動") + " X", "X"), (caption("平行移動") + " Y", "Y"),
+                                         (caption("回転角度(度)"), caption("回転角度(度)")),
+                                         (caption("拡大率"), caption("拡大率"))])
 ]
+# The window's other captions, as the labels a screen reader meets.
+CAPTIONS = {caption(source) for source in ("アフィン変換のパラメータ", "左の図で枠に囲まれた範囲の画像を、上で指定したパラメータで変換したもの")}
 
 
 def wait_for_accessibility_bus(seconds=60):
@@ -108,6 +124,9 @@ def main():
         xvfb, number = start_xvfb()
         env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env.pop("LANGUAGE", None)
+        if LANGUAGE:
+            env["LANGUAGE"] = LANGUAGE
         env.pop("WAYLAND_DISPLAY", None)
         os.environ["DISPLAY"] = env["DISPLAY"]
         bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
@@ -124,6 +143,9 @@ def main():
         print("views:", sorted(images))
         if len(images) != 2 or "" in images:
             errors.append(f"the two views are not named images: {sorted(images)}")
+        labels = {node.name for node in descendants(app) if node.getRole() == pyatspi.ROLE_LABEL}
+        if not CAPTIONS <= labels:
+            errors.append(f"the captions {sorted(CAPTIONS - labels)} are not among the labels {sorted(labels)}")
 
         # Real keys: the first track bar has the focus; then the fourth.
         window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Form1$"], env=env,
@@ -132,7 +154,7 @@ def main():
         subprocess.run(["xdotool", "key", "--delay", "50", "Right", "Tab", "Tab", "Tab", "Right"], env=env,
                        check=True, timeout=30)
         after = [TRACK_BARS[0][:1] + ({"X", "149"}, 149.0, "149") + TRACK_BARS[0][4:], *TRACK_BARS[1:3],
-                 ("拡大率", {"拡大率", "1.10"}, 1.1, "1.10", 0.1, 10.0)]
+                 (caption("拡大率"), {caption("拡大率"), "1.10"}, 1.1, "1.10", 0.1, 10.0)]
         errors += settled_values(app, after, "after the keys")
     finally:
         if program:
@@ -145,7 +167,7 @@ def main():
         if xvfb:
             xvfb.terminate()
             xvfb.wait()
-    return verdict("at-spi", errors)
+    return verdict(f"at-spi{' in ' + LANGUAGE if LANGUAGE else ''}", errors)
 
 
 if __name__ == "__main__":

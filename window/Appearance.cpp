@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLocale>
 
+#include <algorithm>
+
 #include "raster/ColourTable.h"
 
 namespace Affine {
@@ -50,6 +52,53 @@ void UsePixelFontSizes(QWidget& Form)
     for (QLabel* Label : Form.findChildren<QLabel*>())
         if (Label->font().family() != Form.font().family())
             UsePixelFontSize(*Label);
+}
+
+void MakeRoomForTranslatedCaptions(QWidget& Form)
+{
+    const int Margin = 4;  // the layout's, between a component and the window's edge
+    QList<QLabel*> Captions;
+    for (QLabel* Label : Form.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (Label->font().family() == QStringLiteral("ＭＳ ゴシック"))
+            Captions << Label;
+    std::sort(Captions.begin(), Captions.end(), [](QLabel* A, QLabel* B) { return A->y() < B->y(); });
+    for (QLabel* Caption : Captions) {
+        Caption->setFont(Form.font());
+        const QRect Was = Caption->geometry();
+        const int Room = Form.width() - Margin - Was.left();
+        const QMargins Margins = Caption->contentsMargins();
+        const int Needed = Caption->fontMetrics().horizontalAdvance(Caption->text()) + Margins.left() + Margins.right() +
+                           2 * Caption->margin();
+        QSize Size = Was.size();
+        if (!Caption->wordWrap() && Needed > Size.width()) {
+            Size.setWidth(std::min(Needed, Room));
+            Caption->setWordWrap(Needed > Room);
+        }
+        if (Caption->wordWrap())
+            Size.setHeight(std::max(Was.height(), Caption->heightForWidth(Size.width())));
+        else
+            Size.setHeight(std::max(Was.height(), Caption->fontMetrics().height()));
+        Caption->resize(Size);
+        // What stands below it across the same columns moves down as far as it grew, and at least
+        // far enough to leave the layout's margin under its text.
+        QList<QWidget*> Below;
+        const int Bottom = Was.top() + Size.height();
+        int Lower = Bottom - (Was.bottom() + 1);
+        for (QWidget* Other : Form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (Other != Caption && !Other->isHidden() && Other->y() > Was.top() &&
+                Other->x() < Was.left() + Size.width() && Was.left() < Other->x() + Other->width()) {
+                Below << Other;
+                Lower = std::max(Lower, Bottom + Margin - Other->y());
+            }
+        if (Lower > 0)
+            for (QWidget* Other : Below)
+                Other->move(Other->x(), Other->y() + Lower);
+    }
+    int Bottom = Form.height();
+    for (QWidget* Child : Form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!Child->isHidden())
+            Bottom = std::max(Bottom, Child->geometry().bottom() + 1 + Margin);
+    Form.resize(Form.width(), Bottom);
 }
 
 void InstallFontSubstitutes()

@@ -22,6 +22,10 @@ void SetCaption(QLabel& Label, const QString& Text);
 
 // The layout's 9-point fonts, on Form and on its labels with faces of their own, as 12 pixels.
 void UsePixelFontSizes(QWidget& Form);
+// Captions in another language than the window's own (Japanese): in the window's Latin face, each
+// as wide as its text up to the window's right margin and wrapped there, what stands below a
+// caption that grew taller moved down as far within its column, and Form as tall as what it holds.
+void MakeRoomForTranslatedCaptions(QWidget& Form);
 // Faces for the layout's fonts where the originals are missing: same metrics, Japanese glyphs.
 void InstallFontSubstitutes();
 

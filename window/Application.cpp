@@ -2,12 +2,14 @@
 
 #include "Appearance.h"
 #include "HandlerErrors.h"
+#include "Translations.h"
 
 namespace Affine {
 
 TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv)
 {
     InstallFontSubstitutes();
+    InstallTranslation(*this);
 }
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event)

@@ -9,6 +9,7 @@
 
 #include "Accessibility.h"
 #include "Appearance.h"
+#include "Translations.h"
 #include "HandlerErrors.h"
 #include "FaultSeam.h"
 #include "PainterCanvas.h"
@@ -56,6 +57,8 @@ TForm1::TForm1(QWidget* Parent) : QWidget(Parent), ui(std::make_unique<Ui::TForm
     UsePixelFontSizes(*this);
     // The explanation keeps its width and takes the height of its lines as the face wraps them.
     ui->Label8->resize(ui->Label8->width(), ui->Label8->heightForWidth(ui->Label8->width()));
+    if (CaptionsTranslated())
+        MakeRoomForTranslatedCaptions(*this);
     DescribeForScreenReaders(*this);
     move(192, 107);
     setFixedSize(size());  // sized to its components; they never move

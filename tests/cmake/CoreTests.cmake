@@ -48,4 +48,9 @@ if(NOT CMAKE_CROSSCOMPILING)
   add_test(NAME deps_asks_for_the_machines_own_architecture
     COMMAND ${DEBIAN_PYTHON3} -m pytest -p no:cacheprovider -q ${CMAKE_CURRENT_SOURCE_DIR}/scripts/deps_test.py)
   set_tests_properties(deps_asks_for_the_machines_own_architecture PROPERTIES LABELS scripts)
+  # The captions' catalogues kept by lupdate from the layout, every caption translated.
+  find_program(AFFINE_LUPDATE lupdate PATHS /usr/lib/qt6/bin NO_DEFAULT_PATH REQUIRED)
+  add_test(NAME catalogues_are_current_and_complete
+    COMMAND ${DEBIAN_PYTHON3} -m pytest -p no:cacheprovider -q ${CMAKE_CURRENT_SOURCE_DIR}/scripts/catalogues_test.py)
+  set_tests_properties(catalogues_are_current_and_complete PROPERTIES LABELS scripts ENVIRONMENT LUPDATE=${AFFINE_LUPDATE})
 endif()

@@ -49,6 +49,14 @@ find_program(DBUS_RUN_SESSION dbus-run-session REQUIRED)
 add_test(NAME e2e_atspi
   COMMAND ${DBUS_RUN_SESSION} -- ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/atspi_test.py $<TARGET_FILE:affine-demo>)
 set_tests_properties(e2e_atspi PROPERTIES LABELS e2e TIMEOUT 300 ENVIRONMENT "${e2e_env}")
+# In the desktop's language: each catalogue's, Japanese first of two (the captions' own), and one
+# without a catalogue (the layout's captions).
+foreach(language en de fr es ja:de pt)
+  string(MAKE_C_IDENTIFIER ${language} name)
+  add_test(NAME e2e_atspi_in_${name}
+    COMMAND ${DBUS_RUN_SESSION} -- ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/atspi_test.py $<TARGET_FILE:affine-demo> ${language})
+  set_tests_properties(e2e_atspi_in_${name} PROPERTIES LABELS e2e TIMEOUT 300 ENVIRONMENT "${e2e_env}")
+endforeach()
 
 # Natively on Wayland, on a headless weston: at output scale 1 and 2, and scaled by Qt itself.
 # (Not emulated: X11 covers the emulated program.)

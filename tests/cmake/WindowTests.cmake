@@ -1,6 +1,6 @@
 # window: the window headless (Qt's offscreen platform), at several screen scales and under a comma
 # locale; endurance: 100,000 track-bar changes.
-set(headless QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LC_ALL=C.UTF-8 ${sanitizer_env})
+set(headless QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE= ${sanitizer_env})
 
 # Wine hands a Windows program no variable whose name begins with QT_: there the tests are given
 # Qt's variables on their command line too, and window_main.cpp sets them before Qt starts.
@@ -16,8 +16,8 @@ function(qt_variables_as_arguments out)  # ARGN: NAME=VALUE...
   set(${out} ${arguments} PARENT_SCOPE)
 endfunction()
 
-add_executable(window_tests window_main.cpp window_test.cpp trackbar_pointer_test.cpp)
-target_compile_definitions(window_tests PRIVATE AFFINE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_executable(window_tests window_main.cpp window_test.cpp trackbar_pointer_test.cpp translated_window_test.cpp)
+target_compile_definitions(window_tests PRIVATE AFFINE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" AFFINE_CATALOGUES="${AFFINE_CATALOGUES}")
 target_link_libraries(window_tests PRIVATE window test_support GTest::gtest Qt6::Test)
 # The toolkit-free outline (the page's) against Qt's painter, once: no screen scale touches it.
 add_executable(raster_canvas_tests raster_canvas_test.cpp)
