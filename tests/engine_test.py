@@ -10,13 +10,14 @@ separator of a named language; axe-core's every rule on the page as it opens and
 the positions in the page's address (also with "&amp;"); framed by a page of another origin, no
 focus taken and the height told; the source view reduced on a narrow screen at ratio 1; the module
 slow (loading said, keys applied) and cut off (a retry); reopened with the server gone, and a new
-version that replaces the old one whole; the page in one file. What only Chromium's protocol does is in web_test.py.
+version that replaces the old one whole; the page in one file; the page in the browser's language
+and in the one the address names. What only Chromium's protocol does is in web_test.py.
 
 usage: engine_test.py MODE --engine chromium|firefox|webkit --site SITE --picture PICTURE --out DIR
        [--origin http|file] [--dpr N] [--native-states DIR] [--language TAG] [--shipped-site SITE]
        [--width N] [--one-file FILE]
 MODE: views, keys, pointer, fault, locale, audit, address, guest, reduced, loading, offline, new-version,
-      one-file"""
+      one-file, language"""
 import argparse
 import json
 import os
@@ -31,6 +32,26 @@ from e2e_common import (PAGE_TITLE, SOURCE_VIEW_PIXELS, SPAN, START, THUMB, VIEW
                         thumb_centre, verdict, view_errors, views_differ)
 from engines import STATE_SECONDS, VIEWPORT, Visit, engine
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scripts"))
+from catalogues import SOURCE_LANGUAGE, catalogues  # noqa: E402
+from form_layout import Form  # noqa: E402
+
+CATALOGUES = catalogues()
+FORM = Form()
+VALUE_LABELS = ("Label9", "Label10", "Label11", "Label12")  # their texts are the bars' values
+
+
+def program_names():
+    """The program's name in each language, from its catalogue entry."""
+    import xml.etree.ElementTree as ElementTree
+    path = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "app", "desktop",
+                        "org.affinedemo.AffineDemo.metainfo.xml.in")
+    key = "{http://www.w3.org/XML/1998/namespace}lang"
+    return {e.get(key, "en"): e.text for e in ElementTree.parse(path).getroot().findall("name")}
+
+
+NAMES = program_names()
+
 OPTIONS = PIC = SHIPPED = None  # from the command line, set when main() starts
 
 
@@ -38,7 +59,7 @@ def parse_arguments():
     parser = argparse.ArgumentParser(description="The page in Firefox, WebKit or Chromium.")
     parser.add_argument("mode", choices=["views", "keys", "pointer", "fault", "locale", "audit",
                                          "address", "guest", "reduced", "loading", "offline", "new-version",
-                                         "one-file"])
+                                         "one-file", "language"])
     parser.add_argument("--engine", required=True, choices=["chromium", "firefox", "webkit"])
     parser.add_argument("--site", required=True)
     parser.add_argument("--picture", required=True)
@@ -589,6 +610,59 @@ def check_one_file(visit):
     return errors
 
 
+def shown_language(tag):
+    """The language the page shows for a browser's language: its own where it has a catalogue,
+    else the captions' own."""
+    code = tag.split("-")[0]
+    return code if code in CATALOGUES else SOURCE_LANGUAGE
+
+
+def language_errors(visit, code, when):
+    """The page's texts in a language: <html lang>, the title, every caption and each view's
+    description as that language's catalogue has them (as the layout has them in the captions' own)."""
+    messages = CATALOGUES.get(code, {})
+    texts = visit.browser.script("({lang: document.documentElement.lang, title: document.title, parts: Object.fromEntries("
+                                 "[...document.querySelectorAll('#Form1 > [id]')].map(e => [e.id, [e.textContent,"
+                                 " e.getAttribute('aria-description')]]))})")
+    errors = []
+    if texts["lang"] != code:
+        errors.append(f"{when}: the page's language is {texts['lang']!r}, expected {code!r}")
+    if texts["title"] != NAMES[code]:
+        errors.append(f"{when}: the title is {texts['title']!r}, expected {NAMES[code]!r}")
+    for widget in FORM.widgets:
+        if widget.name not in texts["parts"]:
+            continue
+        text, description = texts["parts"][widget.name]
+        for name, found in (("text", text), ("accessibleDescription", description)):
+            source = widget.text(name)
+            if source in messages or (source and source != "" and name == "text" and widget.kind == "QLabel"
+                                      and not widget.name.startswith(VALUE_LABELS)):
+                want = messages.get(source, source)
+                if found != want:
+                    errors.append(f"{when}: {widget.name}'s {name} is {found!r}, expected {want!r}")
+    return errors
+
+
+def check_language(visit):
+    """The page in the browser's language (OPTIONS.language): its texts in that language where the
+    page has a catalogue for it, else the captions' own; the address's #lang= over it, kept in the
+    address as the bars move."""
+    code = shown_language(OPTIONS.language)
+    errors = visit.open()
+    errors += language_errors(visit, code, f"in a browser in {OPTIONS.language}")
+    other = next(c for c in sorted(CATALOGUES) + [SOURCE_LANGUAGE] if c != code)
+    visit.browser.open("about:blank")
+    errors += visit.open(f"#lang={other}")
+    errors += language_errors(visit, other, f"at #lang={other}")
+    visit.browser.keys(["Right"])
+    want = "#x={}&y={}&a={}&s={}&lang={}".format(START[0] + 1, *START[1:], other)
+    found = poll(lambda: visit.browser.script("location.hash"), lambda h: h == want, 3)
+    if found != want:
+        errors.append(f"after a key at #lang={other} the address reads {found!r}, expected {want!r}")
+    visit.screenshot(f"in-{other}")
+    return errors
+
+
 AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node", "node_modules", "axe-core", "axe.min.js")
 # Every rule axe-core has, the experimental ones and the best practices too; the violations by rule,
 # with the elements each names.
@@ -631,7 +705,7 @@ def main():
         check = {"views": check_views, "keys": check_keys, "pointer": check_pointer, "fault": check_fault,
                  "locale": check_locale, "audit": check_audit, "address": check_address, "guest": check_guest,
                  "reduced": check_reduced, "loading": check_loading, "offline": check_offline,
-                 "new-version": check_new_version,
+                 "new-version": check_new_version, "language": check_language,
                  "one-file": check_one_file}[OPTIONS.mode]
         errors = check(Visit(browser, url, OPTIONS.out, OPTIONS.dpr, PIC))
         # (A fault's box shows what the console says; a module cut off is the network's own error.)

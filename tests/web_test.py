@@ -38,6 +38,8 @@ print:         the page printed as Chromium prints it by default (no backgrounds
                its PDF (pdftoppm): every bar's tick marks there, and no focus mark.
 dark:          the visitor's dark colour scheme: the window's surfaces and bars dark, its text light,
                the views' pixels as in the light one.
+languages:     every language on the desktop, a phone upright and sideways, the one column and at
+               400 %: no caption cut or over another part, nothing to scroll sideways.
 installable:   Chromium's installability check finds nothing (the manifest, its icons, the worker).
 soak:          random key presses, clicks, held buttons, drags, wheel notches, finger taps and
                drags on all four track bars for --seconds (from --seed, printed, so that a run can
@@ -62,6 +64,8 @@ from selenium.webdriver.common.by import By
 
 from browser import Served
 from engines import FIRST_FRAME, STATE_SECONDS, VIEWPORT, Chromium, Visit, selenium_keys, selenium_pointer
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scripts"))
+from catalogues import SOURCE_LANGUAGE, catalogues  # noqa: E402
 from e2e_common import (BAR_LEFT, BAR_WIDTH, PREVIEW, SPAN, START, THUMB, TRACK_BARS, VIEW, VIEW_PLACES,
                         WINDOW_SIZE, Picture, Screenshot, poll, shown_value, thumb_centre, verdict, views_differ)
 
@@ -71,7 +75,7 @@ def parse_arguments():
     parser = argparse.ArgumentParser(description="The page in headless Chromium.")
     parser.add_argument("mode", choices=["accessibility", "no-wasm", "contrast", "print", "no-bench", "first-paint", "text-spacing",
                                          "no-module", "layout", "quirks", "soak", "screens", "no-simd", "dark",
-                                         "installable"])
+                                         "installable", "languages"])
     parser.add_argument("--site", required=True)
     parser.add_argument("--picture", required=True)
     parser.add_argument("--out", required=True)
@@ -969,6 +973,33 @@ TEXT_FAULTS = """(() => {
 })()"""
 
 
+# The screens each language is seen on: the desktop, a phone upright and sideways, the one column of
+# the smallest phones, and a desktop zoomed to 400 %.
+LANGUAGE_SCREENS = [(800, 600, 1, False), (320, 568, 2, True), (568, 320, 2, True), (280, 600, 2, True),
+                    (320, 256, 4, False)]
+
+
+def check_languages(driver, url):
+    """Every language the page has, the captions' own too, on every screen of LANGUAGE_SCREENS: no
+    caption's text cut by the window's edge or over another part or caption, nothing to scroll
+    sideways."""
+    errors = []
+    for code in sorted(catalogues()) + [SOURCE_LANGUAGE]:
+        for width, height, dpr, mobile in LANGUAGE_SCREENS:
+            name = f"{code}-{width}x{height}-dpr{dpr:g}"
+            driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {"width": width, "height": height,
+                                   "deviceScaleFactor": dpr, "mobile": mobile})
+            navigate(driver, "about:blank")
+            errors += open_page(driver, f"{url}#lang={code}")
+            if evaluate(driver, "document.documentElement.lang") != code:
+                errors.append(f"{name}: the page is not in {code}")
+            faults = evaluate(driver, TEXT_FAULTS)
+            VISIT.screenshot(name)
+            errors += [f"{name}: {fault}" for fault in faults]
+            print(f"{name}: {faults or 'every caption whole and clear'}")
+    return errors
+
+
 def check_text_spacing(driver, url):
     errors = []
     # The visitor's own styles come from the browser's settings or an extension, which the page's
@@ -1042,6 +1073,7 @@ def main():
                      "text-spacing": lambda: check_text_spacing(driver, site.url),
                      "soak": lambda: check_soak(driver, site.url),
                      "dark": lambda: check_dark(driver, site.url),
+                     "languages": lambda: check_languages(driver, site.url),
                      "installable": lambda: installable_errors(driver, site.url)}[OPTIONS.mode]
             errors = check()
             errors += [f"console: {line}" for line in browser.console()]

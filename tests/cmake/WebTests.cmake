@@ -121,3 +121,12 @@ foreach(engine chromium firefox webkit)
 endforeach()
 add_web_test(web_dark_colour_scheme dark)
 add_web_test(web_installable installable)
+# The page in the browser's language, in every engine: each catalogue's, Japanese (the captions'
+# own) and one without a catalogue; the address's language over it.
+foreach(engine chromium firefox webkit)
+  foreach(language de-DE en-US fr-FR es-ES ja-JP pt-BR)
+    string(REPLACE "-" "_" name ${language})
+    add_engine_test(web_${engine}_in_${name} ${engine} language --language ${language})
+  endforeach()
+endforeach()
+add_web_test(web_every_language_whole_on_every_screen languages)

@@ -12,10 +12,13 @@ const address = {
 
   // The positions the address names, each a whole number clamped to its bar's range; anything
   // else in it is passed over.
+  // What the address names: a course's editor may have written the link's "&" as "&amp;".
+  given() {
+    return new URLSearchParams(location.hash.slice(1).replace(/&amp;/gi, "&"));
+  },
   read() {
     this.known = location.hash;
-    // A course's editor may have written the link's "&" as "&amp;".
-    const given = new URLSearchParams(location.hash.slice(1).replace(/&amp;/gi, "&"));
+    const given = this.given();
     return bars.map((bar, i) => {
       const text = given.get(ADDRESS_NAMES[i]);
       if (text === null || !/^[+-]?\d{1,9}$/.test(text.trim()))
@@ -23,9 +26,10 @@ const address = {
       return Math.min(bar.maximum, Math.max(bar.minimum, parseInt(text, 10)));
     });
   },
-  // The bars' positions as the address names them.
+  // The bars' positions as the address names them, and the language where it names one.
   hash() {
-    return "#" + bars.map((bar, i) => ADDRESS_NAMES[i] + "=" + bar.value).join("&");
+    return "#" + bars.map((bar, i) => ADDRESS_NAMES[i] + "=" + bar.value).join("&") +
+      (language.named ? "&lang=" + language.named : "");
   },
   write() {
     this.timer = null;

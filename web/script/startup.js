@@ -24,8 +24,10 @@ function formCreate() {
     if (bar.value !== bar.start)
       runHandler(() => core._AffineTrackBarChange(i, bar.value));
   });
-  window.addEventListener("hashchange", () =>
-    address.read().forEach((position, i) => { if (position !== null) bars[i].setValue(position); }));
+  window.addEventListener("hashchange", () => {
+    language.follow();
+    address.read().forEach((position, i) => { if (position !== null) bars[i].setValue(position); });
+  });
   runHandler(() => core._AffineFormShow());
   if (moved)
     address.follow();
@@ -61,6 +63,7 @@ function fitSourceView(width, height) {
 // come after it, so that nothing the visitor reads waits for the module (nor, on a slow network,
 // shares the bandwidth with it).
 JSON.parse(document.getElementById("TrackBars").textContent).forEach((role, i) => bars.push(new TrackBar(i, role)));
+language.apply(language.choose());
 sourceView = new View("PaintBox2");
 preview = new View("PaintBox1");
 host.start();
