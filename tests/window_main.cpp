@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "window/Application.h"
+#include "window/Translations.h"
 
 namespace Affine::Testing {
 double ExpectedScale = 0;  // --expected-scale=S: the device-pixel ratio this run's environment sets
@@ -37,5 +38,8 @@ int main(int argc, char** argv)
                 [](const std::string& Scale) { Affine::Testing::ExpectedScale = std::stod(Scale); });
     Affine::TApplication Application(argc, argv);
     Application.setApplicationName("AffineDemo");
+    // The window's own captions, whatever the machine's language (Wine's is English): a test of
+    // another language installs its catalogue itself.
+    Affine::InstallTranslation(Application, QString());
     return RUN_ALL_TESTS();
 }
