@@ -26,6 +26,9 @@ from e2e_common import Screenshot, end_program, poll, start_xvfb, view_errors
 HERE = os.path.dirname(os.path.abspath(__file__))
 VIEWPORT = (640, 560)  # CSS pixels: the window's client area and a margin
 STATE_SECONDS = 10  # how long a check waits for the page to show a state
+# The browsers' language unless a check names another: the captions' own, in which the page is the
+# window's pixels (a browser in a language the page has a catalogue for shows that language).
+LANGUAGE = "ja-JP"
 
 # xdotool's key names as the DOM names them (puppeteer takes those) and as WebDriver's code points.
 DOM_KEYS = {"Prior": "PageUp", "Next": "PageDown", "Right": "ArrowRight", "Left": "ArrowLeft", "Up": "ArrowUp",
@@ -135,7 +138,7 @@ class Chromium(Selenium):
     """Debian's headless Chromium through chromedriver, its viewport at the given size and
     device-pixel ratio through the protocol; page_load "none" has open() return at once."""
 
-    def __init__(self, viewport, ratio=1, language=None, page_load="normal"):
+    def __init__(self, viewport, ratio=1, language=LANGUAGE, page_load="normal"):
         from browser import chromium
         arguments = [f"--lang={language}", f"--accept-lang={language}"] if language else []
         self.driver = chromium(arguments, logs=True, page_load=page_load)
@@ -168,7 +171,7 @@ class Firefox(OnDisplay):
     # Where the viewport's top-left corner is on the screen.
     VIEWPORT_ON_SCREEN = "[mozInnerScreenX, mozInnerScreenY]"
 
-    def __init__(self, viewport, ratio=1, language=None):
+    def __init__(self, viewport, ratio=1, language=LANGUAGE):
         self.start_display()
         self.starting(lambda: self.start_bridge(viewport, ratio, language))
 
@@ -233,7 +236,7 @@ class WebKit(OnDisplay, Selenium):
 
     VIEWPORT_ON_SCREEN = "[screenX, screenY + outerHeight - innerHeight]"  # its bars stand above the page
 
-    def __init__(self, viewport, ratio=1, language=None):
+    def __init__(self, viewport, ratio=1, language=LANGUAGE):
         if ratio != 1:
             raise ValueError("WebKitGTK takes its device-pixel ratio from the display, which is 1 here")
         self.start_display()
@@ -294,6 +297,7 @@ class WebKit(OnDisplay, Selenium):
 
 
 def engine(name, viewport, ratio=1, language=None, **options):
+    language = language or LANGUAGE
     """The engine by name; options are Chromium's alone (page_load)."""
     if name == "chromium":
         return Chromium(viewport, ratio, language, **options)
