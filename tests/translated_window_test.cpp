@@ -148,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, CatalogueChoiceTest,
                     TChoice{"JapaneseBeforeGerman", {"ja-JP", "de-DE"}, ""},
                     TChoice{"PortugueseThenFrench", {"pt-BR", "pt", "fr-FR"}, "fr"},
                     TChoice{"PortugueseAlone", {"pt-PT"}, ""}, TChoice{"CLocale", {"C"}, ""},
+                    TChoice{"CLocaleAsPosixEnglish", {"en-US-u-va-posix", "en-US", "en"}, ""},
                     TChoice{"Nothing", {}, ""}, TChoice{"UnderscoreRegion", {"es_MX"}, "es"}),
     [](const testing::TestParamInfo<TChoice>& Info) { return std::string(Info.param.Name); });
 

@@ -22,6 +22,10 @@ QTranslator* Installed = nullptr;  // owned by the application
 QString CatalogueFor(const QStringList& Languages, const QStringList& Catalogues)
 {
     for (const QString& Tag : Languages) {
+        // The C locale, as Qt names it ("C", or American English with the POSIX variant), has no
+        // language of its own: the captions' own.
+        if (Tag == QLatin1String("C") || Tag == QLatin1String("POSIX") || Tag.contains(QLatin1String("-u-va-posix")))
+            return {};
         const QString Language = Tag.section(QLatin1Char('-'), 0, 0).section(QLatin1Char('_'), 0, 0).toLower();
         if (Language == CaptionsLanguage)
             return {};

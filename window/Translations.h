@@ -11,8 +11,9 @@ class QCoreApplication;
 namespace Affine {
 
 // The catalogue for the first language of Languages (BCP 47 tags, most wanted first, as
-// QLocale::uiLanguages() gives them) that either is the captions' own (none: an empty string) or
-// has one among Catalogues (language codes: "de"); a region ("de-AT") takes its language's.
+// QLocale::uiLanguages() gives them) that either is the captions' own or the C locale (none: an
+// empty string) or has one among Catalogues (language codes: "de"); a region ("de-AT") takes its
+// language's.
 QString CatalogueFor(const QStringList& Languages, const QStringList& Catalogues);
 
 // The languages that have a catalogue in the program.
