@@ -24,7 +24,7 @@ declare -A GROUP=(
   [bench]="libbenchmark-dev libopencv-dev"
   [package]="dpkg-dev file lintian"
   [fuzz]="clang libclang-rt-dev"
-  [cross]="g++-aarch64-linux-gnu qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libmpfr-dev:arm64 qemu-user
+  [cross]="g++-aarch64-linux-gnu qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libmpfr-dev:arm64 qemu-user locales
            g++-mingw-w64-x86-64-posix googletest wine64"
   [web]="emscripten fonts-ipafont-gothic python3-fonttools python3-brotli chromium chromium-driver python3-selenium poppler-utils
          xvfb xauth xdotool python3-pil python3-mpmath firefox-esr webkit2gtk-driver locales"

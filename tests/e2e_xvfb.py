@@ -51,6 +51,10 @@ from e2e_common import (BAR_LEFT, BAR_WIDTH, SPAN, START, THUMB, TRACK_BARS, VIE
                         Screenshot, end_program, preview_errors, program_command, start_xvfb, thumb_centre, verdict,
                         view_errors, wine_settled)
 
+# The programs' locale: C unless the run names another (AFFINE_PROGRAM_LOCALE; Wine takes its
+# Windows' language from it, so that the Windows program shows the window's own captions there).
+LOCALE = os.environ.get("AFFINE_PROGRAM_LOCALE", "C.UTF-8")
+
 def parse_arguments(argv):
     """The mode and its options; whatever follows "--" is handed to the program."""
     own, program_arguments = (argv[:argv.index("--")], argv[argv.index("--") + 1:]) if "--" in argv else (argv, [])
@@ -116,7 +120,7 @@ class Session:
             raise
 
     def start(self, number, command):
-        self.env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8",
+        self.env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG=LOCALE, LC_ALL=LOCALE,
                         QT_SCALE_FACTOR=str(SCALE))
         self.env.pop("WAYLAND_DISPLAY", None)
         if self.emulated:
@@ -398,7 +402,7 @@ def signal_at_start(sig, tries):
     errors = []
     xvfb, number = start_xvfb(SCALE)
     try:
-        env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG=LOCALE, LC_ALL=LOCALE)
         env.pop("WAYLAND_DISPLAY", None)
         for _ in range(tries):
             program = subprocess.Popen(program_command(PROGRAM), env=env)

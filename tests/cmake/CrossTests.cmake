@@ -32,7 +32,16 @@ if(WIN32)
   # The Windows program under Wine on a virtual X server, each test in a Wine prefix of its own:
   # driven by real keys and a pointer drag, its views pixel for pixel those of the Linux program
   # at every state; its title, icon and exit code.
-  set(wine_env ${emulator_env} "WINEDLLOVERRIDES=mscoree,mshtml=")
+  # Wine takes its Windows' language from the locale: a Japanese one (compiled here from Debian's
+  # locales), so that the program shows the window's own captions, as on a Japanese Windows, and
+  # its views stand where the Linux program's do.
+  set(wine_locales ${CMAKE_CURRENT_BINARY_DIR}/locales)
+  if(NOT EXISTS ${wine_locales}/ja_JP.UTF-8)
+    file(MAKE_DIRECTORY ${wine_locales})
+    execute_process(COMMAND localedef -i ja_JP -f UTF-8 ${wine_locales}/ja_JP.UTF-8 COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+  set(wine_env ${emulator_env} "WINEDLLOVERRIDES=mscoree,mshtml=" "LOCPATH=${wine_locales}"
+      "AFFINE_PROGRAM_LOCALE=ja_JP.UTF-8")
   if(AFFINE_NATIVE_PROGRAM)
     add_test(NAME e2e_wine_same_views_as_linux
       COMMAND ${e2e} same-views-as --program $<TARGET_FILE:affine-demo> --picture ${picture}
