@@ -635,7 +635,7 @@ def language_errors(visit, code, when):
         text, description = texts["parts"][widget.name]
         for name, found in (("text", text), ("accessibleDescription", description)):
             source = widget.text(name)
-            if source in messages or (source and source != "" and name == "text" and widget.kind == "QLabel"
+            if source in messages or (source and name == "text" and widget.kind == "QLabel"
                                       and not widget.name.startswith(VALUE_LABELS)):
                 want = messages.get(source, source)
                 if found != want:

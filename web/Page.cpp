@@ -99,7 +99,6 @@ public:
             FTransfers.SourceView = Reduced({0, 0, View.Width, View.Height});
     }
 
-
     const TTransfers& Transfers() const { return FTransfers; }
     const char* ValueText(int Bar) const { return FValueTexts.at(std::size_t(Bar)).c_str(); }
     const std::uint32_t* SourceViewPixels()

@@ -12,6 +12,16 @@ namespace Affine {
 
 namespace {
 
+// The layout's Japanese face, which the captions are drawn in.
+const QString JapaneseFace = QStringLiteral("ＭＳ ゴシック");
+
+// The width a one-line label needs for Text: its advance and the label's margins.
+int OneLineWidth(const QLabel& Label, const QString& Text)
+{
+    const QMargins Margins = Label.contentsMargins();
+    return Label.fontMetrics().horizontalAdvance(Text) + Margins.left() + Margins.right() + 2 * Label.margin();
+}
+
 // The layout is drawn in pixels at 96 dpi, where 9 points are 12 pixels; a pixel size keeps text
 // in its place on screens of any density.
 void UsePixelFontSize(QWidget& Widget)
@@ -40,10 +50,7 @@ void SetCaption(QLabel& Label, const QString& Text)
     // The text's advance is what sizeHint() would give a one-line label, at a fraction of the cost.
     // A fixed size, rather than a plain one, also spares every later change of text a request to
     // lay out the window, which has no layout to redo.
-    const QMargins Margins = Label.contentsMargins();
-    Label.setFixedSize(Label.fontMetrics().horizontalAdvance(Text) + Margins.left() + Margins.right() +
-                           2 * Label.margin(),
-                       Label.height());
+    Label.setFixedSize(OneLineWidth(Label, Text), Label.height());
 }
 
 void UsePixelFontSizes(QWidget& Form)
@@ -59,16 +66,14 @@ void MakeRoomForTranslatedCaptions(QWidget& Form)
     const int Margin = 4;  // the layout's, between a component and the window's edge
     QList<QLabel*> Captions;
     for (QLabel* Label : Form.findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        if (Label->font().family() == QStringLiteral("ＭＳ ゴシック"))
+        if (Label->font().family() == JapaneseFace)
             Captions << Label;
     std::sort(Captions.begin(), Captions.end(), [](QLabel* A, QLabel* B) { return A->y() < B->y(); });
     for (QLabel* Caption : Captions) {
         Caption->setFont(Form.font());
         const QRect Was = Caption->geometry();
         const int Room = Form.width() - Margin - Was.left();
-        const QMargins Margins = Caption->contentsMargins();
-        const int Needed = Caption->fontMetrics().horizontalAdvance(Caption->text()) + Margins.left() + Margins.right() +
-                           2 * Caption->margin();
+        const int Needed = OneLineWidth(*Caption, Caption->text());
         QSize Size = Was.size();
         if (!Caption->wordWrap() && Needed > Size.width()) {
             Size.setWidth(std::min(Needed, Room));
@@ -105,7 +110,7 @@ void InstallFontSubstitutes()
 {
     // Windows without the Japanese fonts' local names knows MS Gothic by its English one, and Yu
     // Gothic and Meiryo come with every Windows since 8; the rest are Linux's.
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ ゴシック"),
+    QFont::insertSubstitutions(JapaneseFace,
                                {QStringLiteral("MS Gothic"), QStringLiteral("Yu Gothic"), QStringLiteral("Meiryo"),
                                 QStringLiteral("IPAGothic"), QStringLiteral("IPAexGothic"),
                                 QStringLiteral("Noto Sans CJK JP")});

@@ -10,12 +10,12 @@ const address = {
   timer: null,
   known: null,  // the address as the page last read or wrote it
 
-  // The positions the address names, each a whole number clamped to its bar's range; anything
-  // else in it is passed over.
   // What the address names: a course's editor may have written the link's "&" as "&amp;".
   given() {
     return new URLSearchParams(location.hash.slice(1).replace(/&amp;/gi, "&"));
   },
+  // The positions the address names, each a whole number clamped to its bar's range; anything
+  // else in it is passed over.
   read() {
     this.known = location.hash;
     const given = this.given();

@@ -98,7 +98,7 @@ const layout = {
     const across = width - 2 * MARGIN - 2 * GAP - parameters.width - result.width;
     const gap = home.top - (captionHome.top + captionHome.height);
     const saved = this.groups.caption.map(e => [e, e.style.width, e.style.height, e.classList.contains("reflowed")]);
-    let scale = across / home.width, caption = captionHome;
+    let scale = 0, caption = captionHome;
     for (let pass = 0; pass < 3; ++pass) {  // a narrower view may wrap its caption onto more lines
       scale = this.viewScale(Math.min(across / home.width, (height - 2 * MARGIN - caption.height - gap) / home.height), ratio);
       caption = this.wrapCaption(Math.max(home.width * scale, 1));

@@ -9,10 +9,15 @@ const language = {
   table: JSON.parse(document.getElementById("Languages").textContent),
   named: null,  // the language the address names, where it has a catalogue (or is the captions' own)
 
-  // The language the address names, where the page has it (the captions' own included), or null.
+  // Whether the page can show a language: the captions' own, or one it has a catalogue for.
+  has(code) {
+    return code === OWN_LANGUAGE || Object.prototype.hasOwnProperty.call(this.table, code);
+  },
+
+  // The language the address names, where the page has it, or null.
   namedInAddress() {
     const named = address.given().get("lang");
-    return named === OWN_LANGUAGE || (named && Object.prototype.hasOwnProperty.call(this.table, named)) ? named : null;
+    return named && this.has(named) ? named : null;
   },
 
   choose() {
@@ -21,7 +26,7 @@ const language = {
       return this.named;
     for (const tag of navigator.languages || [navigator.language]) {
       const code = String(tag).split(/[-_]/)[0].toLowerCase();
-      if (code === OWN_LANGUAGE || Object.prototype.hasOwnProperty.call(this.table, code))
+      if (this.has(code))
         return code;
     }
     return OWN_LANGUAGE;

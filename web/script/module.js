@@ -64,13 +64,14 @@ function moduleName() {
 }
 
 let loading = false;  // while the module is on its way
+const LOADING = "Loading…";  // what the views say meanwhile
 
 // While the module is on its way: the views say so, and so does the status line that assistive
 // technology reads.
 function showLoading() {
   loading = true;
-  sourceView.say("Loading…");
-  preview.say("Loading…");
+  sourceView.say(LOADING);
+  preview.say(LOADING);
   document.getElementById("Status").textContent = "Loading the demonstration…";
 }
 

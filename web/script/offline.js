@@ -1,7 +1,13 @@
+// Whether the page stands among its own files on a web server (not opened from the file system,
+// nor the page in one file): only there can it have a manifest and a service worker.
+function servedWithItsFiles() {
+  return /^https?:$/.test(location.protocol) && !oneFile;
+}
+
 // Over http(s) the page is an app a browser can install (its manifest); from the file system a
 // browser would refuse to read the manifest.
 function offerInstall() {
-  if (!/^https?:$/.test(location.protocol) || oneFile)
+  if (!servedWithItsFiles())
     return;
   const link = document.createElement("link");
   link.rel = "manifest";
@@ -10,10 +16,9 @@ function offerInstall() {
 }
 
 // Once the page works, its files kept for use without the network by its service worker
-// (service-worker.js), told which of the two modules this browser runs; only where a page can have
-// one (over http(s), not from the file system, nor the page in one file).
+// (service-worker.js), told which of the two modules this browser runs.
 function keepForOffline() {
-  if (!("serviceWorker" in navigator) || !window.isSecureContext || !/^https?:$/.test(location.protocol) || oneFile)
+  if (!servedWithItsFiles() || !("serviceWorker" in navigator) || !window.isSecureContext)
     return;
   try {
     // Each time the page opens, a new version looked for (browsers would wait up to a day).

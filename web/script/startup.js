@@ -14,13 +14,11 @@ function formCreate() {
   // through the change handler as a move of the bar would be. A bar the visitor moved while the
   // module was on its way stays where it was moved, and gets there the same way.
   const given = address.read();
-  let moved = false;
   bars.forEach((bar, i) => {
     if (!bar.moved && given[i] !== null && given[i] !== bar.value) {
       bar.value = given[i];
       bar.show();
     }
-    moved = moved || bar.moved;
     if (bar.value !== bar.start)
       runHandler(() => core._AffineTrackBarChange(i, bar.value));
   });
@@ -29,7 +27,7 @@ function formCreate() {
     address.read().forEach((position, i) => { if (position !== null) bars[i].setValue(position); });
   });
   runHandler(() => core._AffineFormShow());
-  if (moved)
+  if (bars.some(bar => bar.moved))
     address.follow();
   host.follow();
   document.getElementById("Form1").setAttribute("aria-busy", "false");
@@ -49,7 +47,7 @@ function fitSourceView(width, height) {
   if (core)
     runHandler(() => core._AffineSourceViewSize(width, height));
   else if (loading)
-    sourceView.say("Loading…");
+    sourceView.say(LOADING);
 }
 
 // This script runs at the end of the page's body, before its first paint: the bars are made
