@@ -5,7 +5,7 @@
 # fuzz (the fuzzers), package (the Debian package), cross (from an x86-64 machine: the arm64 build
 # and its tests under qemu, through Debian's multiarch; the Windows build and its tests under Wine),
 # windows-qt (Qt for Windows, built once per machine from Debian's source by
-# scripts/build-qt-windows.sh, and the installer's tools), web (the page: emscripten, the tools
+# scripts/build-qt-windows.sh, and the installer's tools), web (the page: emscripten, esbuild, the tools
 # that cut the captions' glyphs; for the page's tests Chromium with its driver, Firefox ESR and
 # WebKitGTK's driver, the locale sources, Node and npm where no node or npm command exists yet, and
 # the npm packages of tests/node), other-release (the tool that makes a root of the other Debian
@@ -26,7 +26,7 @@ declare -A GROUP=(
   [fuzz]="clang libclang-rt-dev"
   [cross]="g++-aarch64-linux-gnu qt6-base-dev:arm64 libgl-dev:arm64 libgtest-dev:arm64 libmpfr-dev:arm64 qemu-user locales
            g++-mingw-w64-x86-64-posix googletest wine64"
-  [web]="emscripten fonts-ipafont-gothic python3-fonttools python3-brotli chromium chromium-driver python3-selenium poppler-utils
+  [web]="emscripten esbuild fonts-ipafont-gothic python3-fonttools python3-brotli chromium chromium-driver python3-selenium poppler-utils
          xvfb xauth xdotool python3-pil python3-mpmath firefox-esr webkit2gtk-driver locales"
   [other-release]="mmdebstrap"
   [windows-qt]="g++-mingw-w64-x86-64-posix dpkg-dev qt6-base-dev qt6-base-dev-tools wine64 nsis xz-utils"

@@ -11,6 +11,12 @@ function(add_web_test name)  # ARGN: web_test.py's mode and options
   set_tests_properties(${name} PROPERTIES LABELS web TIMEOUT 300)
 endfunction()
 
+# The arrangement for the screen on a table of screens and text settings, under Node.
+find_program(AFFINE_NODE node REQUIRED)
+add_test(NAME web_arrangement_on_every_screen
+         COMMAND ${AFFINE_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/node/arrangement_test.mjs ${web_site}/page.css)
+set_tests_properties(web_arrangement_on_every_screen PROPERTIES LABELS web TIMEOUT 60)
+
 # The module without WebAssembly's vectors gives the same bytes: its own build's digest grid.
 if(AFFINE_PAGE_WITHOUT_SIMD_BUILD)
   add_test(NAME same_bytes_without_simd COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR}
@@ -60,9 +66,9 @@ if(AFFINE_NATIVE_PROGRAM)
   set_tests_properties(web_without_simd PROPERTIES FIXTURES_REQUIRED linux_states)
   foreach(origin dpr IN ZIP_LISTS origins ratios)
     string(REPLACE "." "_" dpr_name ${dpr})
-    add_engine_test(web_same_views_as_linux_${origin}_dpr${dpr_name} chromium views --origin ${origin} --dpr ${dpr}
-                    --native-states ${web_out}/linux-states)
-    set_tests_properties(web_same_views_as_linux_${origin}_dpr${dpr_name} PROPERTIES FIXTURES_REQUIRED linux_states)
+    set(name web_chromium_same_views_as_linux_${origin}_dpr${dpr_name})
+    add_engine_test(${name} chromium views --origin ${origin} --dpr ${dpr} --native-states ${web_out}/linux-states)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED linux_states)
   endforeach()
   foreach(engine firefox webkit)
     foreach(origin http file)
@@ -84,16 +90,11 @@ endforeach()
 foreach(engine chromium firefox webkit)
   add_engine_test(web_${engine}_tab_leaves_the_page ${engine} keys)
 endforeach()
-# The pointer and the wheel (a finger too in Chromium), the error box, a comma language. Chromium's
-# keep their first names.
+# The pointer and the wheel (a finger too in Chromium), the error box, a comma language.
 foreach(engine chromium firefox webkit)
-  set(prefix web_${engine})
-  if(engine STREQUAL chromium)
-    set(prefix web)
-  endif()
-  add_engine_test(${prefix}_pointer ${engine} pointer)
-  add_engine_test(${prefix}_handler_error ${engine} fault --shipped-site ${web_site} SITE ${PROJECT_BINARY_DIR}/site-with-faults)
-  add_engine_test(${prefix}_comma_locale ${engine} locale --language de-DE)
+  add_engine_test(web_${engine}_pointer ${engine} pointer)
+  add_engine_test(web_${engine}_handler_error ${engine} fault --shipped-site ${web_site} SITE ${PROJECT_BINARY_DIR}/site-with-faults)
+  add_engine_test(web_${engine}_comma_locale ${engine} locale --language de-DE)
 endforeach()
 add_web_test(web_accessibility accessibility)
 add_web_test(web_webkit_quirks quirks)

@@ -1,11 +1,14 @@
 // A track bar as the window's: keys, a pointer (the thumb grabbed, or pages towards it while held),
-// the wheel, one finger; every change goes to the core's change handler (setValue).
+// the wheel, one finger; every new position goes to changed(bar), the page's change handler.
 const WHEEL_LINES = 3;
 const REPEAT_DELAY = 500, REPEAT_INTERVAL = 50;  // a held button's pages, as the desktop's
 
-class TrackBar {
-  constructor(index, role) {
+const made = [];  // every bar, to let go when a second finger comes
+
+export class TrackBar {
+  constructor(index, role, changed) {
     this.index = index;
+    this.changed = changed;
     this.element = document.getElementById(role.trackBar);
     this.label = document.getElementById(role.valueLabel);
     this.minimum = role.minimum;
@@ -49,6 +52,7 @@ class TrackBar {
     this.grab = null;   // where the pointer holds the thumb, while it does
     this.timer = null;  // a held button's paging
     this.show();
+    made.push(this);
   }
 
   // The thumb's left edge for a value, and the value whose thumb's left edge is at x.
@@ -73,21 +77,15 @@ class TrackBar {
     this.element.setAttribute("aria-valuetext", text);
   }
 
-  // A new position: the thumb moves there, and the core's change handler writes its parameter
-  // and has the label and both views show it (before the module has come, once it has).
+  // A new position: the thumb moves there, and the change handler has the label and both views
+  // show it.
   setValue(value) {
     value = Math.min(this.maximum, Math.max(this.minimum, value));
     if (value === this.value)
       return;
     this.value = value;
     this.show();
-    if (!core) {  // nothing to compute the views with yet: the module's create handler applies it
-      this.moved = true;
-      return;
-    }
-    runHandler(() => core._AffineTrackBarChange(this.index, value));
-    address.follow();
-    host.follow();
+    this.changed(this);
   }
 
   key(event) {
@@ -209,7 +207,7 @@ document.addEventListener("pointerdown", event => {
     return;
   fingers.add(event.pointerId);
   if (fingers.size > 1)
-    bars.forEach(bar => bar.letGo());
+    made.forEach(bar => bar.letGo());
 }, true);
 for (const type of ["pointerup", "pointercancel"])
   document.addEventListener(type, event => fingers.delete(event.pointerId), true);

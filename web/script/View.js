@@ -1,5 +1,5 @@
 // A view's canvas and what putting pixels on it needs, found once.
-class View {
+export class View {
   constructor(id) {
     this.canvas = document.getElementById(id);
     // Kept in main memory (willReadFrequently): every pixel comes from putImageData, which a
@@ -33,13 +33,14 @@ class View {
     c.fillText(text, this.width / 2, this.height / 2, this.width - 4);
   }
 
-  // The rows top to top + height of the pixels at `at` (the canvas's width a row), then of them
+  // The rows top to top + height of the pixels at `at` in memory (the core's, an ArrayBuffer; the
+  // canvas's width a row), then of them
   // the columns left to left + width: an image of those rows alone, as some engines copy all of
   // an image whatever part of it they put.
-  put(at, left, top, width, height) {
+  put(buffer, at, left, top, width, height) {
     if (width <= 0 || height <= 0)
       return;
-    const buffer = core.HEAPU8.buffer, offset = at + top * this.width * 4;
+    const offset = at + top * this.width * 4;
     if (!this.image || this.image.data.buffer !== buffer || this.image.data.byteOffset !== offset ||
         this.image.height !== height)
       this.image = new ImageData(new Uint8ClampedArray(buffer, offset, this.width * height * 4), this.width, height);

@@ -6,44 +6,138 @@
 // the window, the window's layout stands as it is. Where nothing lets all of them fit (the
 // smallest phones, a page zoomed far), the groups stand in one column that scrolls down and never
 // sideways, each group whole, the view as large as the screen's width and height allow.
-const MARGIN = 4, GAP = 8;
-const layout = {
-  window: null,  // each component's place in the window's layout, read once
-  home: null,    // the same, with the room the visitor's text settings need (flowedPlaces)
-  groups: null,
+//
+// Arithmetic alone, so that it runs the same in a test under Node: the places and the texts' sizes
+// come in, the places go out (layout.js reads the first from the page and puts the last on it).
+export const MARGIN = 4, GAP = 8;
 
-  read() {
-    const form = document.getElementById("Form1");
-    this.window = this.home = new Map([...form.querySelectorAll(":scope > [id]")].map(e =>
-      [e, {left: e.offsetLeft, top: e.offsetTop, width: e.offsetWidth, height: e.offsetHeight}]));
-    const view = document.getElementById("PaintBox2"), viewHome = this.home.get(view);
-    const right = viewHome.left + viewHome.width;
-    const left = [...this.home.keys()].filter(e => e !== view && this.home.get(e).left < right);
-    const column = [...this.home.keys()].filter(e => this.home.get(e).left >= right)
-      .sort((a, b) => this.home.get(a).top - this.home.get(b).top);
-    let split = 1, widest = -Infinity, bottom = -Infinity;
-    column.forEach((e, i) => {
-      const h = this.home.get(e);
-      if (i > 0 && h.top - bottom > widest) {
-        widest = h.top - bottom;
-        split = i;
+// A place: {left, top, width, height} in CSS pixels. Places: a Map from a component's id to its
+// place, in the page's order.
+
+// The smallest rectangle round some components' places, each grown from its top left by scale.
+function bounds(places, ids, scale = 1) {
+  const r = ids.map(id => places.get(id));
+  const left = Math.min(...r.map(p => p.left)), top = Math.min(...r.map(p => p.top));
+  return {left, top, width: Math.max(...r.map(p => p.left + p.width * scale)) - left,
+          height: Math.max(...r.map(p => p.top + p.height * scale)) - top};
+}
+
+// The groups that move together, as ids: the source view (view), what stands left of its right
+// edge (caption), and the column right of it, split at its widest gap into the parameters and the
+// result.
+export function groupsOf(places, view) {
+  const viewPlace = places.get(view), right = viewPlace.left + viewPlace.width;
+  const ids = [...places.keys()];
+  const caption = ids.filter(id => id !== view && places.get(id).left < right);
+  const column = ids.filter(id => places.get(id).left >= right).sort((a, b) => places.get(a).top - places.get(b).top);
+  let split = 1, widest = -Infinity, bottom = -Infinity;
+  column.forEach((id, i) => {
+    const p = places.get(id);
+    if (i > 0 && p.top - bottom > widest) {
+      widest = p.top - bottom;
+      split = i;
+    }
+    bottom = Math.max(bottom, p.top + p.height);
+  });
+  return {caption, view: [view], parameters: column.slice(0, split), result: column.slice(split)};
+}
+
+// The room the visitor's own text settings (line height, letter and word spacing) need where they
+// make a caption larger than its box: the picture's caption wraps within the view's width where it
+// is wider, what stands below a taller caption in its group moves down as far, and so does a group
+// below a group that grew (keeping the window's gap). Places null where every caption fits its
+// box, as with the page's own settings; reflowed, the captions wrapped and their widths.
+function flowed(windowPlaces, groups, labels, measure) {
+  const places = new Map([...windowPlaces].map(([id, place]) => [id, {...place}]));
+  const room = windowPlaces.get(groups.view[0]).width, reflowed = new Map();
+  let grown = false;
+  for (const [name, ids] of Object.entries(groups)) {
+    const captions = ids.filter(id => labels.has(id)).sort((a, b) => windowPlaces.get(a).top - windowPlaces.get(b).top);
+    for (const id of captions) {
+      if (name === "caption" && measure(id).width > room) {
+        reflowed.set(id, room);
+        places.get(id).width = room;
       }
-      bottom = Math.max(bottom, h.top + h.height);
-    });
-    this.groups = {caption: left, view: [view], parameters: column.slice(0, split), result: column.slice(split)};
-  },
-  bounds(elements, scale = 1) {
-    const r = elements.map(e => this.home.get(e));
-    const left = Math.min(...r.map(h => h.left)), top = Math.min(...r.map(h => h.top));
-    return {left, top, width: Math.max(...r.map(h => h.left + h.width * scale)) - left,
-            height: Math.max(...r.map(h => h.top + h.height * scale)) - top};
-  },
+      const from = windowPlaces.get(id), more = measure(id, reflowed.get(id)).height - places.get(id).height;
+      if (more <= 0)
+        continue;
+      grown = true;
+      places.get(id).height += more;
+      for (const other of ids)
+        if (windowPlaces.get(other).top >= from.top + from.height)
+          places.get(other).top += more;
+    }
+  }
+  if (!grown)
+    return {places: null, reflowed};
+  const stacked = Object.values(groups).sort((a, b) => bounds(windowPlaces, a).top - bounds(windowPlaces, b).top);
+  for (const lower of stacked) {
+    const was = bounds(windowPlaces, lower);
+    let shift = 0;
+    for (const upper of stacked) {
+      const over = bounds(windowPlaces, upper);
+      if (upper !== lower && over.top + over.height <= was.top && over.left < was.left + was.width &&
+          was.left < over.left + over.width) {
+        const now = bounds(places, upper);
+        shift = Math.max(shift, now.top + now.height + (was.top - over.top - over.height) - bounds(places, lower).top);
+      }
+    }
+    for (const id of lower)
+      places.get(id).top += Math.max(0, shift);
+  }
+  return {places, reflowed};
+}
+
+// The view's scale for a fit (CSS pixels a picture pixel): the largest whole number of device
+// pixels a picture pixel within it, else the fit itself (fewer device pixels than the picture's).
+function viewScale(fit, ratio) {
+  const pixels = Math.floor(fit * ratio + 1e-9);
+  return pixels >= 1 ? pixels / ratio : fit;
+}
+
+// How far right and down a plan's groups reach, with the margin.
+function extent(at, sizes) {
+  const groups = Object.keys(at);
+  return {right: Math.max(...groups.map(g => at[g][0] + sizes[g].width)) + MARGIN,
+          bottom: Math.max(...groups.map(g => at[g][1] + sizes[g].height)) + MARGIN};
+}
+
+// One arrangement's work: the window's places with the room text needs (home), the groups, and the
+// captions wrapped so far.
+class Arrangement {
+  constructor(windowPlaces, view, labels, measure) {
+    this.window = windowPlaces;
+    this.groups = groupsOf(windowPlaces, view);
+    this.measure = measure;
+    const flow = flowed(windowPlaces, this.groups, labels, measure);
+    this.flowed = flow.places !== null;
+    this.home = flow.places || windowPlaces;
+    this.reflowed = flow.reflowed;
+  }
+
+  bounds(group, scale = 1) {
+    return bounds(this.home, this.groups[group], scale);
+  }
+
+  // The caption wrapped within a width where it is wider: its bounds, and the captions wrapped.
+  wrapCaption(room) {
+    const caption = this.bounds("caption"), reflowed = new Map(this.reflowed);
+    for (const id of this.groups.caption) {
+      const home = this.home.get(id);
+      if (home.width > room) {
+        reflowed.set(id, room);
+        caption.width = room;
+        caption.height = Math.max(caption.height, home.top - caption.top + this.measure(id, room).height);
+      }
+    }
+    return {caption, reflowed};
+  }
 
   // Where each group goes on a screen of width x height with the view at scale, or null where
   // they do not fit.
   plan(width, height, scale) {
-    const caption = this.bounds(this.groups.caption), view = this.bounds(this.groups.view, scale);
-    const parameters = this.bounds(this.groups.parameters), result = this.bounds(this.groups.result);
+    const caption = this.bounds("caption"), view = this.bounds("view", scale);
+    const parameters = this.bounds("parameters"), result = this.bounds("result");
     const at = {caption: [MARGIN, MARGIN], view: [MARGIN, view.top]};
     const viewBottom = view.top + view.height, leftRight = MARGIN + Math.max(view.width, caption.width);
     if (width < height)  // below the view: the parameters, and the preview beside them or below
@@ -55,78 +149,46 @@ const layout = {
       ? [px + parameters.width + GAP, py] : [px, py + parameters.height + GAP];
     if (width >= height && at.result[1] + result.height + MARGIN > height)
       at.result = [px + parameters.width + GAP, py];
-    const sizes = {caption, view, parameters, result};
-    const right = Math.max(...Object.keys(at).map(g => at[g][0] + sizes[g].width)) + MARGIN;
-    const bottom = Math.max(...Object.keys(at).map(g => at[g][1] + sizes[g].height)) + MARGIN;
-    return right <= width && bottom <= height ? {at, sizes, right, bottom} : null;
-  },
+    const sizes = {caption, view, parameters, result}, {right, bottom} = extent(at, sizes);
+    return right <= width && bottom <= height ? {at, sizes, right, bottom, reflowed: this.reflowed} : null;
+  }
 
   // One column: the caption (wrapped where it is wider than the screen), the view at the largest
   // whole number of device pixels a picture pixel that keeps it whole on the screen, then the
   // parameters with the preview beside them where there is room, else below.
   column(width, height, ratio) {
     return (width > height && this.sideBySide(width, height, ratio)) || this.stacked(width, height, ratio);
-  },
-
-  // The view's scale for a fit (CSS pixels a picture pixel): the largest whole number of device
-  // pixels a picture pixel within it, else the fit itself (fewer device pixels than the picture's).
-  viewScale(fit, ratio) {
-    const pixels = Math.floor(fit * ratio + 1e-9);
-    return pixels >= 1 ? pixels / ratio : fit;
-  },
-
-  // The caption wrapped within a width where it is wider: its bounds.
-  wrapCaption(room) {
-    const captionHome = this.bounds(this.groups.caption), caption = {...captionHome};
-    for (const e of this.groups.caption) {
-      if (this.home.get(e).width > room) {
-        e.style.width = room + "px";
-        e.style.height = "auto";
-        e.classList.add("reflowed");
-        caption.width = room;
-        caption.height = Math.max(caption.height, e.offsetTop - caption.top + e.offsetHeight);
-      }
-    }
-    return caption;
-  },
+  }
 
   // Held sideways (a small phone): the caption over the view, the parameters and the preview side
   // by side, all at once and unscrolled, where the view keeps half its size or more; else null.
   sideBySide(width, height, ratio) {
-    const home = this.bounds(this.groups.view), captionHome = this.bounds(this.groups.caption);
-    const parameters = this.bounds(this.groups.parameters), result = this.bounds(this.groups.result);
+    const home = this.bounds("view"), captionHome = this.bounds("caption");
+    const parameters = this.bounds("parameters"), result = this.bounds("result");
     const across = width - 2 * MARGIN - 2 * GAP - parameters.width - result.width;
     const gap = home.top - (captionHome.top + captionHome.height);
-    const saved = this.groups.caption.map(e => [e, e.style.width, e.style.height, e.classList.contains("reflowed")]);
-    let scale = 0, caption = captionHome;
+    let scale = 0, wrapped = {caption: captionHome, reflowed: this.reflowed};
     for (let pass = 0; pass < 3; ++pass) {  // a narrower view may wrap its caption onto more lines
-      scale = this.viewScale(Math.min(across / home.width, (height - 2 * MARGIN - caption.height - gap) / home.height), ratio);
-      caption = this.wrapCaption(Math.max(home.width * scale, 1));
+      scale = viewScale(Math.min(across / home.width, (height - 2 * MARGIN - wrapped.caption.height - gap) / home.height), ratio);
+      wrapped = this.wrapCaption(Math.max(home.width * scale, 1));
     }
-    if (scale < 0.5 || MARGIN + caption.height + gap + home.height * scale + MARGIN > height) {
-      for (const [e, w, h, reflowed] of saved) {
-        e.style.width = w;
-        e.style.height = h;
-        e.classList.toggle("reflowed", reflowed);
-      }
+    const caption = wrapped.caption;
+    if (scale < 0.5 || MARGIN + caption.height + gap + home.height * scale + MARGIN > height)
       return null;
-    }
-    const view = this.bounds(this.groups.view, scale), left = Math.max(view.width, caption.width);
+    const view = this.bounds("view", scale), left = Math.max(view.width, caption.width);
     const at = {caption: [MARGIN, MARGIN], view: [MARGIN, MARGIN + caption.height + gap],
                 parameters: [MARGIN + left + GAP, MARGIN]};
     at.result = [at.parameters[0] + parameters.width + GAP, MARGIN];
-    const sizes = {caption, view, parameters, result};
-    const right = at.result[0] + result.width + MARGIN;
-    const bottom = Math.max(...Object.keys(at).map(g => at[g][1] + sizes[g].height)) + MARGIN;
-    return right <= width && bottom <= height ? {at, sizes, right, bottom} : null;
-  },
+    const sizes = {caption, view, parameters, result}, {right, bottom} = extent(at, sizes);
+    return right <= width && bottom <= height ? {at, sizes, right, bottom, reflowed: wrapped.reflowed} : null;
+  }
 
   stacked(width, height, ratio) {
-    const room = width - 2 * MARGIN, home = this.bounds(this.groups.view);
+    const room = width - 2 * MARGIN, home = this.bounds("view");
     const fit = Math.min(room / home.width, (height - 2 * MARGIN) / home.height);
-    const view = this.bounds(this.groups.view, this.viewScale(fit, ratio));
-    const captionHome = this.bounds(this.groups.caption), caption = this.wrapCaption(room);
-    const parameters = this.bounds(this.groups.parameters), result = this.bounds(this.groups.result);
+    const view = this.bounds("view", viewScale(fit, ratio));
+    const captionHome = this.bounds("caption"), {caption, reflowed} = this.wrapCaption(room);
+    const parameters = this.bounds("parameters"), result = this.bounds("result");
     const viewTop = MARGIN + caption.height + home.top - (captionHome.top + captionHome.height);
     const at = {caption: [MARGIN, MARGIN], view: [MARGIN, viewTop]};
     // The parameters beside the view where the width allows (a small phone held sideways), else below it.
@@ -136,91 +198,66 @@ const layout = {
     at.result = px + parameters.width + GAP + result.width + MARGIN <= width
       ? [px + parameters.width + GAP, py] : [px, py + parameters.height + GAP];
     const sizes = {caption, view, parameters, result};
-    const right = Math.max(...Object.keys(at).map(g => at[g][0] + sizes[g].width)) + MARGIN;
-    const bottom = Math.max(...Object.keys(at).map(g => at[g][1] + sizes[g].height)) + MARGIN;
-    return {at, sizes, right, bottom};
-  },
+    return {at, sizes, ...extent(at, sizes), reflowed, scrolls: true};
+  }
 
-  // The parts back where the window has them.
-  reset() {
-    for (const e of this.window.keys()) {
-      e.style.left = e.style.top = e.style.width = e.style.height = "";
-      e.classList.remove("reflowed");
-    }
-    const form = document.getElementById("Form1");
-    form.style.width = form.style.height = "";
-  },
-
-  // The parts placed for the screen; then the source view's canvas given the pixels it shows
-  // and the host told the page's height.
-  arrange() {
-    this.viewPixels = null;
-    this.place();
-    const home = this.window.get(this.groups.view[0]);
-    fitSourceView(...(this.viewPixels || [home.width, home.height]));
-    host.sized();
-  },
-
-  place() {
-    if (!this.home)
-      this.read();
-    const form = document.getElementById("Form1"), root = document.documentElement;
-    this.reset();
-    const flowed = flowedPlaces(this.window, this.groups);
-    this.home = flowed || this.window;
-    // The screen measured with nothing on it, so that no scroll bar the window's own layout
-    // would need takes its room.
-    form.style.width = form.style.height = "0px";
-    const width = root.clientWidth, height = root.clientHeight;
-    form.style.width = form.style.height = "";
-    const whole = this.bounds([...this.home.keys()]);
-    if (width >= whole.left + whole.width + MARGIN && height >= whole.top + whole.height + MARGIN) {
-      if (flowed) {  // the window's layout, with the room its captions need
-        const sizes = Object.fromEntries(Object.entries(this.groups).map(([g, es]) => [g, this.bounds(es)]));
-        const at = Object.fromEntries(Object.entries(sizes).map(([g, b]) => [g, [b.left, b.top]]));
-        this.apply({at, sizes, right: whole.left + whole.width + MARGIN, bottom: whole.top + whole.height + MARGIN}, 1);
-      }
-      return;
-    }
-    const ratio = window.devicePixelRatio || 1;
-    let plan = null;
-    for (let pixels = Math.max(1, Math.floor(ratio)); pixels >= 1 && !plan; --pixels)
-      plan = this.plan(width, height, pixels / ratio);
-    if (plan) {
-      this.apply(plan, ratio);
-      return;
-    }
-    this.apply(this.column(width, height, ratio), ratio);
-    // A column that scrolls may have taken a scroll bar's width from the screen: laid out again
-    // in what is left.
-    if (root.clientWidth < width) {
-      const narrower = root.clientWidth;
-      this.reset();
-      this.home = flowedPlaces(this.window, this.groups) || this.window;
-      this.apply(this.column(narrower, height, ratio), ratio);
-    }
-  },
-
-  apply(plan, ratio) {
-    // Each part on a whole device pixel, so that a view's edge never straddles one.
+  // A plan's places: each component's left and top on a whole device pixel, so that a view's edge
+  // never straddles one; the view's size, and the pixels its canvas gets (fewer than the view's
+  // where the screen has fewer device pixels than the view has pixels: the core draws it reduced).
+  placed(plan, ratio) {
     const snap = v => Math.round(v * ratio) / ratio;
-    for (const [group, elements] of Object.entries(this.groups)) {
+    const places = new Map();
+    for (const [group, ids] of Object.entries(this.groups)) {
       const [x, y] = plan.at[group], from = plan.sizes[group];
-      for (const e of elements) {
-        const h = this.home.get(e);
-        e.style.left = snap(x + h.left - from.left) + "px";
-        e.style.top = snap(y + h.top - from.top) + "px";
+      for (const id of ids) {
+        const h = this.home.get(id);
+        places.set(id, {left: snap(x + h.left - from.left), top: snap(y + h.top - from.top)});
       }
     }
-    // The view at a whole number of device pixels a picture pixel, or, where the screen has fewer
-    // device pixels than the picture has pixels, at as many as it has (the core draws it reduced).
-    const view = this.groups.view[0], form = document.getElementById("Form1"), home = this.home.get(view);
-    const pixels = [Math.floor(plan.sizes.view.width * ratio + 1e-6), Math.floor(plan.sizes.view.height * ratio + 1e-6)];
+    const home = this.home.get(this.groups.view[0]), size = plan.sizes.view;
+    const pixels = [Math.floor(size.width * ratio + 1e-6), Math.floor(size.height * ratio + 1e-6)];
     const reduced = pixels[0] < home.width || pixels[1] < home.height;
-    this.viewPixels = reduced ? pixels : null;
-    view.style.width = (reduced ? pixels[0] / ratio : plan.sizes.view.width) + "px";
-    view.style.height = (reduced ? pixels[1] / ratio : plan.sizes.view.height) + "px";
-    form.style.width = plan.right + "px";
-    form.style.height = plan.bottom + "px";
-  },
-};
+    return {places, reflowed: plan.reflowed, scrolls: Boolean(plan.scrolls),
+            view: reduced ? {width: pixels[0] / ratio, height: pixels[1] / ratio} : {width: size.width, height: size.height},
+            viewPixels: reduced ? pixels : [home.width, home.height], form: {width: plan.right, height: plan.bottom}};
+  }
+
+  // The window's own layout: its places where the text needed more room, else none.
+  standing() {
+    const view = this.window.get(this.groups.view[0]);
+    if (!this.flowed)
+      return {places: null, reflowed: this.reflowed, scrolls: false, view: null, viewPixels: [view.width, view.height], form: null};
+    const whole = bounds(this.home, [...this.home.keys()]);
+    const sizes = Object.fromEntries(Object.keys(this.groups).map(g => [g, this.bounds(g)]));
+    const at = Object.fromEntries(Object.entries(sizes).map(([g, b]) => [g, [b.left, b.top]]));
+    return this.placed({at, sizes, right: whole.left + whole.width + MARGIN, bottom: whole.top + whole.height + MARGIN,
+                        reflowed: this.reflowed}, 1);
+  }
+}
+
+// The arrangement for a screen of screen.width x screen.height CSS pixels (measured with nothing
+// on it) at ratio device pixels a CSS pixel, of the window's places (windowPlaces), view the source
+// view's id, labels the ids of the captions. measure(id, width) is the room a caption's text takes
+// ({width: its widest line, height: its lines at the line height}) in its own box, or wrapped
+// within width where one is given. With inColumn the groups stand in one column whatever fits
+// (the page laid out again where the column's scroll bar took room).
+//
+// Out: places (a Map of id to {left, top}, or null where the window's layout stands), reflowed (a
+// Map of the captions wrapped to their widths), view (its size, or null for the window's),
+// viewPixels (its canvas's [width, height]), form (the page's size, or null for the window's) and
+// scrolls (the one column, which may need a scroll bar).
+export function arrange({screen, ratio, windowPlaces, view, labels, measure, inColumn = false}) {
+  const a = new Arrangement(windowPlaces, view, labels, measure);
+  const {width, height} = screen;
+  if (!inColumn) {
+    const whole = bounds(a.home, [...a.home.keys()]);
+    if (width >= whole.left + whole.width + MARGIN && height >= whole.top + whole.height + MARGIN)
+      return a.standing();
+    for (let pixels = Math.max(1, Math.floor(ratio)); pixels >= 1; --pixels) {
+      const plan = a.plan(width, height, pixels / ratio);
+      if (plan)
+        return a.placed(plan, ratio);
+    }
+  }
+  return a.placed(a.column(width, height, ratio), ratio);
+}

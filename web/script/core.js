@@ -1,14 +1,20 @@
 // The page's calls into the core (affine_page.js, the program's own layers in WebAssembly) and what
 // they show: the error box of a fault in a handler, the message where the page cannot run, and the
 // pixels and texts that each call has the page put. It computes nothing the core computes.
-const query = new URLSearchParams(location.search);
-let core = null;
-const bars = [];
-let sourceView = null, preview = null;  // the views' canvases
+import {View} from "./View.js";
+
+export const query = new URLSearchParams(location.search);
+export let core = null;
+export const bars = [];
+export const sourceView = new View("PaintBox2"), preview = new View("PaintBox1");
+
+export function setCore(module) {
+  core = module;
+}
 
 // Where the page cannot run at all: the message stands in for the window; with retry, a button
 // that tries again.
-function showMessage(text, retry = null) {
+export function showMessage(text, retry = null) {
   const form = document.getElementById("Form1");
   const message = document.getElementById("Message");
   form.hidden = true;
@@ -32,7 +38,7 @@ function showMessage(text, retry = null) {
 }
 
 // An error inside a handler: the desktop's error box (the text and OK), then the page goes on.
-function showError(error) {
+export function showError(error) {
   const box = document.getElementById("ErrorBox");
   const returnTo = document.activeElement;
   document.getElementById("ErrorText").textContent = error && error.message ? error.message : String(error);
@@ -44,7 +50,7 @@ function showError(error) {
 
 // One call into the core, then what it recorded put on the page: also where a fault stopped it
 // midway, as the window shows what its handlers painted before one failed.
-function runHandler(handler) {
+export function runHandler(handler) {
   try {
     handler();
   } catch (error) {
@@ -57,7 +63,7 @@ function runHandler(handler) {
 
 // The user's decimal separator, as the browser's language writes one and a half; "." where the
 // language is no tag that Intl knows (WebKit reports a C locale's "C" as the language).
-function decimalSeparator() {
+export function decimalSeparator() {
   const language = (navigator.languages && navigator.languages[0]) || navigator.language || "en";
   try {
     const part = new Intl.NumberFormat(language).formatToParts(1.5).find(p => p.type === "decimal");
@@ -67,7 +73,7 @@ function decimalSeparator() {
   }
 }
 
-function coreString(text) {
+export function coreString(text) {
   const size = core.lengthBytesUTF8(text) + 1;
   const at = core._malloc(size);
   core.stringToUTF8(text, at, size);
@@ -77,14 +83,15 @@ function coreString(text) {
 // What the core's last call transferred, put on the page: the part of the source view its paint
 // drew again, the preview, and each value text shown anew.
 let transfers = null;  // the core's record, as words, while its memory stays where it is
-function putTransfers() {
+export function putTransfers() {
   const at = core._AffineTransfers();
   if (!transfers || transfers.buffer !== core.HEAPU8.buffer || transfers.byteOffset !== at)
     transfers = new Int32Array(core.HEAPU8.buffer, at, 6);
   const [left, top, right, bottom, previewPut, values] = transfers;
-  sourceView.put(core._AffineSourceView(), left, top, right - left, bottom - top);
+  const memory = core.HEAPU8.buffer;
+  sourceView.put(memory, core._AffineSourceView(), left, top, right - left, bottom - top);
   if (previewPut)
-    preview.put(core._AffinePreview(), 0, 0, preview.width, preview.height);
+    preview.put(memory, core._AffinePreview(), 0, 0, preview.width, preview.height);
   for (let i = 0; values >> i; ++i)
     if (values >> i & 1)
       bars[i].showText(core.UTF8ToString(core._AffineValueText(i)));

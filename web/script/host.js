@@ -2,7 +2,9 @@
 // shows a link to the view on the screen, since a frame has no address bar to copy one from, and
 // tells its host how tall it is after each arrangement, so that the host can size the frame:
 // {type: "affine-demo:size", height} in CSS pixels. It takes nothing from its host.
-const host = {
+import {address} from "./address.js";
+
+export const host = {
   framed: (() => {
     try {
       return window.top !== window.self;

@@ -3,9 +3,12 @@
 // needs none). The captions, the views' descriptions, the title and <html lang> follow it, from the
 // window's catalogues as the build wrote them into the page (the Languages table). A translated
 // caption takes the window's Latin face and is as wide as its text up to the window's right margin,
-// wrapping there; the arrangement gives a taller one the room below it (flowedPlaces).
+// wrapping there; the arrangement gives a taller one the room below it.
+import {given} from "./address.js";
+import {MARGIN} from "./arrangement.js";
+
 const OWN_LANGUAGE = document.documentElement.lang;
-const language = {
+export const language = {
   table: JSON.parse(document.getElementById("Languages").textContent),
   named: null,  // the language the address names, where it has a catalogue (or is the captions' own)
 
@@ -16,7 +19,7 @@ const language = {
 
   // The language the address names, where the page has it, or null.
   namedInAddress() {
-    const named = address.given().get("lang");
+    const named = given().get("lang");
     return named && this.has(named) ? named : null;
   },
 

@@ -1,17 +1,19 @@
+// Loading the module: the one this browser can run, fetched once the page has painted.
+import {showMessage} from "./core.js";
+
 // The smallest module that uses WebAssembly's vectors (i8x16.splat, i8x16.popcnt): a browser that
 // validates it runs the module built with them, any other the one built without.
 const SIMD_PROBE = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8, 0,
                                    65, 0, 253, 15, 253, 98, 11]);
 
 // The page in one file (affine-demo-VERSION.html) carries its module inside, before this script.
-const oneFile = typeof AffinePage === "function";
+export const oneFile = typeof AffinePage === "function";
 
-// The module made, then the create handler and the views' first paint.
-function start() {
+// The module made, then ready(module): the create handler and the views' first paint.
+function start(ready) {
   AffinePage().then(module => {
-    core = module;
     try {
-      formCreate();
+      ready(module);
     } catch (error) {
       showMessage("The demonstration could not start: " + (error && error.message ? error.message : error));
     }
@@ -20,18 +22,18 @@ function start() {
   });
 }
 
-// The module this browser can run, alone; the views say that it is on its way until it has come.
-// Where it cannot be had, the message says why: a file missing beside the page, or a network that
-// failed (with a button that tries again).
-function fetchModule() {
+// The module this browser can run, alone: loading() while it is on its way, ready(module) once it
+// has come. Where it cannot be had, the message says why: a file missing beside the page, or a
+// network that failed (with a button that tries again).
+export function fetchModule(loading, ready) {
   if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
     showMessage("This demonstration runs as WebAssembly, which this browser does not offer or has switched off. " +
                 "Please open it in a current browser with WebAssembly enabled.");
     return;
   }
-  showLoading();
+  loading();
   if (oneFile) {
-    start();
+    start(ready);
     return;
   }
   const name = moduleName();
@@ -41,10 +43,10 @@ function fetchModule() {
                                     ") could not be loaded: please keep it beside index.html and reload the page.");
   const failed = () => showMessage("The demonstration's program (" + name + ") could not be fetched: the " +
                                    "connection to the site failed. Please check the network connection and try again.",
-                                   () => { script.remove(); fetchModule(); });
+                                   () => { script.remove(); fetchModule(loading, ready); });
   script.onload = () => {
     if (typeof AffinePage === "function")
-      start();
+      start(ready);
     else
       missing();
   };
@@ -59,25 +61,13 @@ function fetchModule() {
   document.body.appendChild(script);
 }
 
-function moduleName() {
+export function moduleName() {
   return typeof WebAssembly === "object" && WebAssembly.validate(SIMD_PROBE) ? "affine_page.js" : "affine_page_nosimd.js";
-}
-
-let loading = false;  // while the module is on its way
-const LOADING = "Loading…";  // what the views say meanwhile
-
-// While the module is on its way: the views say so, and so does the status line that assistive
-// technology reads.
-function showLoading() {
-  loading = true;
-  sourceView.say(LOADING);
-  preview.say(LOADING);
-  document.getElementById("Status").textContent = "Loading the demonstration…";
 }
 
 // then() once the first paint has reached the screen: where the browser reports its largest
 // paint, once it has (a frame's end can come before the screen shows it); elsewhere a frame on.
-function afterTheFirstPaint(then) {
+export function afterTheFirstPaint(then) {
   let done = false;
   const once = () => {
     if (!done) {

@@ -1,3 +1,6 @@
+// The page as an app: offered for installing, and kept for use without the network.
+import {moduleName, oneFile} from "./module.js";
+
 // Whether the page stands among its own files on a web server (not opened from the file system,
 // nor the page in one file): only there can it have a manifest and a service worker.
 function servedWithItsFiles() {
@@ -6,7 +9,7 @@ function servedWithItsFiles() {
 
 // Over http(s) the page is an app a browser can install (its manifest); from the file system a
 // browser would refuse to read the manifest.
-function offerInstall() {
+export function offerInstall() {
   if (!servedWithItsFiles())
     return;
   const link = document.createElement("link");
@@ -17,7 +20,7 @@ function offerInstall() {
 
 // Once the page works, its files kept for use without the network by its service worker
 // (service-worker.js), told which of the two modules this browser runs.
-function keepForOffline() {
+export function keepForOffline() {
   if (!servedWithItsFiles() || !("serviceWorker" in navigator) || !window.isSecureContext)
     return;
   try {

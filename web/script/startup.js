@@ -1,6 +1,43 @@
+// The page's start: the bars made, the parts arranged, the module fetched once the page has
+// painted, then the create handler and the views' first paint.
+import {bars, core, coreString, decimalSeparator, preview, putTransfers, query, runHandler, setCore,
+        sourceView} from "./core.js";
+import {TrackBar} from "./TrackBar.js";
+import {arrangePage, watchTextSettings} from "./layout.js";
+import {address} from "./address.js";
+import {language} from "./language.js";
+import {host} from "./host.js";
+import {keepForOffline, offerInstall} from "./offline.js";
+import {afterTheFirstPaint, fetchModule} from "./module.js";
+
+let loading = false;  // while the module is on its way
+const LOADING = "Loading…";  // what the views say meanwhile
+
+// While the module is on its way: the views say so, and so does the status line that assistive
+// technology reads.
+function showLoading() {
+  loading = true;
+  sourceView.say(LOADING);
+  preview.say(LOADING);
+  document.getElementById("Status").textContent = "Loading the demonstration…";
+}
+
+// A bar's new position to the core's change handler, which writes its parameter and has the label
+// and both views show it; before the module has come, the create handler applies it.
+function trackBarChange(bar) {
+  if (!core) {
+    bar.moved = true;
+    return;
+  }
+  runHandler(() => core._AffineTrackBarChange(bar.index, bar.value));
+  address.follow();
+  host.follow();
+}
+
 // The create handler's part, then the first paint; ?fault=HANDLER puts a fault into that handler
 // (the tests' way to see the error box).
-function formCreate() {
+function formCreate(module) {
+  setCore(module);
   loading = false;
   const separator = coreString(decimalSeparator()), fault = coreString(query.get("fault") || "");
   core._AffineFormCreate(sourceView.fullWidth, sourceView.fullHeight, preview.fullWidth, preview.fullHeight,
@@ -39,8 +76,14 @@ function formCreate() {
     setTimeout(() => AffinePageBench({core, bars, query}), 0);
 }
 
-// The source view's canvas as many pixels as the screen gives it (fewer than the view's where it
-// has fewer device pixels), drawn again by the core at that size.
+// The parts arranged for the screen; then the source view's canvas as many pixels as the screen
+// gives it (fewer than the view's where it has fewer device pixels), drawn again by the core at
+// that size, and the host told the page's height.
+function arrange() {
+  fitSourceView(...arrangePage());
+  host.sized();
+}
+
 function fitSourceView(width, height) {
   if (!sourceView.resize(width, height))
     return;
@@ -60,21 +103,21 @@ function fitSourceView(width, height) {
 // or tabs into the demonstration. Once that first paint is made the module is fetched: the views
 // come after it, so that nothing the visitor reads waits for the module (nor, on a slow network,
 // shares the bandwidth with it).
-JSON.parse(document.getElementById("TrackBars").textContent).forEach((role, i) => bars.push(new TrackBar(i, role)));
+JSON.parse(document.getElementById("TrackBars").textContent)
+  .forEach((role, i) => bars.push(new TrackBar(i, role, trackBarChange)));
 language.apply(language.choose());
-sourceView = new View("PaintBox2");
-preview = new View("PaintBox1");
+address.language = language.named;
 host.start();
 offerInstall();
-layout.arrange();
-window.addEventListener("resize", () => layout.arrange());
-watchTextSettings(() => layout.arrange());
+arrange();
+window.addEventListener("resize", arrange);
+watchTextSettings(arrange);
 const root = document.documentElement;
 const shown = () => {
   root.classList.remove("arranging", "fonts-pending");
   if (!host.framed)
     bars[0].element.focus({preventScroll: true});
-  afterTheFirstPaint(fetchModule);
+  afterTheFirstPaint(() => fetchModule(showLoading, formCreate));
 };
 if (document.fonts && document.fonts.status !== "loaded") {
   root.classList.add("fonts-pending");
