@@ -4,13 +4,28 @@
 // and lends the model what only it has (a painter for the outline, the transfer of a back buffer to
 // the screen, the value labels), through THost.
 //
-// The road of one track-bar move: the adapter finds which bar moved and calls TrackBar1Change,
-// which writes that bar's parameter into the transformer, has the adapter show the value's text and
-// repaints the source view at once (the part of it that the move can change). PaintBox2Paint draws
-// the picture into the back buffer (only that part, after a change), sets the transformer's centre,
-// transforms the square's corners, draws their outline, transfers the buffer and repaints the
-// preview at once; PaintBox1Paint fills the preview with white, resamples the framed region into it
-// and transfers it. Everything has been painted when TrackBar1Change returns.
+// The road of one track-bar move:
+// 1. The platform reports a change: the track bar's sliderChange, which Qt calls before it emits
+//    valueChanged (window), or a key, pointer or wheel event handled by the page's script, which
+//    moves the thumb and calls AffineTrackBarChange (page).
+// 2. The adapter finds which bar moved and calls TrackBar1Change, which writes that bar's
+//    parameter into the transformer, has the host show the value's text and repaints the source
+//    view at once, limited to what the move can change (the old and the new outline's bounds).
+// 3. PaintBox2Paint runs inside that repaint: it draws the picture into the back buffer (only that
+//    part, after a change, the rest being the last paint's), sets the transformer's centre,
+//    transforms the square's corners, draws their outline through the host's canvas, transfers the
+//    buffer and repaints the preview at once.
+// 4. PaintBox1Paint fills the preview with white, resamples the framed region into it
+//    (RenderPreview: the fast path where it is exact, the per-pixel algorithm elsewhere) and
+//    transfers it.
+// Everything has been painted when TrackBar1Change returns. What "shown" and "transferred" mean is
+// the host's: the window sets the label's text (shown at its next paint, after the two views) and
+// draws the buffers through Qt's painter; the page (TPage) records the value's text and the parts
+// transferred, and its script puts what one call recorded on the label and the canvases when the
+// call returns (also when a fault stopped it midway). The page's first paint (AffineFormShow) is
+// the host's repaint of the source view, and from it the preview's; the window's first paint is
+// Qt's, which paints both boxes in its own order (the preview, with the centre not yet set, then
+// the source view, which repaints the preview).
 #pragma once
 
 #include <cstdint>

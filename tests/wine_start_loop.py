@@ -2,8 +2,8 @@
 """Many short starts of one Windows test program under Wine, with address-space randomisation and
 without it (the suite's way), counting the starts that end at once with status 1 and no output:
 where the kernel put a randomised process's heap on the page that Wine maps at 0x7ffe0000, wine64
-exits so before it reaches the program (about 1 start in 7,500 here; now and then one also ends in
-an assertion of the loader's at exit). Without randomisation every start must pass; with it the
+exits so before it reaches the program (rarely; now and then one also ends in an assertion of the
+loader's at exit). Without randomisation every start must pass; with it the
 counts are only reported.
 
 usage: wine_start_loop.py PROGRAM [ARGUMENTS...]

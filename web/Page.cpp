@@ -1,7 +1,5 @@
-// The page's core: the window's handlers for the web page, compiled to WebAssembly. The page's
-// script finds its components by the names the bars' table gives, hands every change of a track
-// bar to the model's handler here, and puts on the page what that call painted; everything it
-// shows is computed here, by the same layers as the desktop program.
+// The page's core: the model's host for the web page (TPage), compiled to WebAssembly, and the
+// handlers the page's script calls; how a move reaches the canvases is demo/Demonstration.h's.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>

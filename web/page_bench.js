@@ -8,8 +8,8 @@ function AffinePageBench(page) {  // eslint-disable-line no-unused-vars
   const {core, bars, query} = page;
   if (!query.has("bench"))
     return;
-  // A round lasts ROUND_MS at least, so that a clock that ticks in milliseconds (Firefox's and
-  // WebKit's here) moves a round's figure by under 2 %; the runs a round takes are found first.
+  // A round lasts ROUND_MS at least, so that a clock that ticks in milliseconds (as Firefox's and
+  // WebKit's may) moves a round's figure by 2 % at most; the runs a round takes are found first.
   const ROUND_MS = 100;
   const median = list => list.sort((a, b) => a - b)[list.length >> 1];
   const timed = (runs, work) => {
