@@ -5,8 +5,7 @@
 # its spoilt forms, written into build-fuzz/seeds-bitmap; each also from the inputs earlier runs
 # found (fuzz/found/NAME). Arguments go to libFuzzer, for each target (for example -runs=10000000 or
 # -max_total_time=600). New inputs land in build-fuzz/corpus-NAME, never in the committed ones;
-# `build-fuzz/fuzz/NAME -merge=1 fuzz/found/NAME build-fuzz/corpus-NAME` adds those that reach new
-# code.
+# `scripts/remake_test_data.sh found` merges them into fuzz/found/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh fuzz

@@ -1,8 +1,9 @@
 // The same bytes on every processor: the previews and outlines of a fixed grid of track-bar
 // settings, each reduced to a digest, compared with the digests an x86-64 build wrote.
 //
-// usage: digest_grid PICTURE.bmp REFERENCE           compare, print the count that differ
-//        digest_grid PICTURE.bmp --write REFERENCE   write the reference
+// usage: digest_grid PICTURE.bmp REFERENCE           compare: the first ten settings that differ,
+//                                                    then how many do
+//        digest_grid PICTURE.bmp --write REFERENCE   write the reference (scripts/remake_test_data.sh)
 //
 // The grid: every angle 0-360 x scales 0.1, 0.5, 1.0, 1.5, 3.7, 10.0 x translations {0, 148, 328}
 // x {0, 208, 448}, on the program's picture and on a pseudo-random one of the same size.
