@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """What a screen reader meets: the real program on a virtual X server, read through the
 accessibility bus (AT-SPI) with the client library screen readers use, before and after real key
 presses. Run inside its own session bus (dbus-run-session), so that the accessibility bus is private.
@@ -7,40 +6,45 @@ With a language, the program runs with the desktop's language set to it (LANGUAG
 caption and name is expected as that language's catalogue has it (Japanese, the window's own, and
 a language without a catalogue: as the layout has them).
 
-usage: dbus-run-session -- atspi_test.py PROGRAM [LANGUAGE]
+usage: dbus-run-session -- python3 -m pytest atspi_test.py --program PROGRAM [--language LANGUAGE]
 """
 import os
 import subprocess
 import sys
 import time
+import types
 
+import pytest
 from gi.repository import Gio, GLib
 
-from e2e_common import START, end_program, program_command, start_xvfb, verdict
+from e2e_common import START, end_program, no_errors, program_command, start_xvfb
 from e2e_common import TRACK_BARS as LAYOUT_BARS, shown_value as shown
-from catalogues import catalogues
 
-LANGUAGE = sys.argv[2] if len(sys.argv) > 2 else None
-CATALOGUE = catalogues().get((LANGUAGE or "").split(":")[0], {})
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scripts"))
+from catalogues import catalogues  # noqa: E402
 
-
-def caption(source):
-    """A caption as the window shows it in the language under test."""
-    return CATALOGUE.get(source, source)
+pyatspi = None  # the client library, imported once the private accessibility bus is up
 
 
-# Each track bar: its name, the labels that label it, the value the screen shows at start and its
-# text, and its least and greatest values as the screen would show them (start and range from the
-# window's layout).
-TRACK_BARS = [
-    (name, {label, shown(bar, START[bar])[1]}, *shown(bar, START[bar]), shown(bar, LAYOUT_BARS[bar][1])[0],
-     shown(bar, LAYOUT_BARS[bar][2])[0])
-    for bar, (name, label) in enumerate([(caption("平行移動") + " X", "X"), (caption("平行移動") + " Y", "Y"),
-                                         (caption("回転角度(度)"), caption("回転角度(度)")),
-                                         (caption("拡大率"), caption("拡大率"))])
-]
-# The window's other captions, as the labels a screen reader meets.
-CAPTIONS = {caption(source) for source in ("アフィン変換のパラメータ", "左の図で枠に囲まれた範囲の画像を、上で指定したパラメータで変換したもの")}
+@pytest.fixture(scope="module")
+def caption(options):
+    """A caption as the window shows it in the language under test (--language, as LANGUAGE)."""
+    catalogue = catalogues().get((options.language or "").split(":")[0], {})
+    return lambda source: catalogue.get(source, source)
+
+
+@pytest.fixture(scope="module")
+def track_bars(caption):
+    """Each track bar: its name, the labels that label it, the value the screen shows at start and
+    its text, and its least and greatest values as the screen would show them (start and range from
+    the window's layout)."""
+    return [
+        (name, {label, shown(bar, START[bar])[1]}, *shown(bar, START[bar]), shown(bar, LAYOUT_BARS[bar][1])[0],
+         shown(bar, LAYOUT_BARS[bar][2])[0])
+        for bar, (name, label) in enumerate([(caption("平行移動") + " X", "X"), (caption("平行移動") + " Y", "Y"),
+                                             (caption("回転角度(度)"), caption("回転角度(度)")),
+                                             (caption("拡大率"), caption("拡大率"))])
+    ]
 
 
 def wait_for_accessibility_bus(seconds=60):
@@ -116,59 +120,68 @@ def settled_values(app, expected, when, seconds=20):
         time.sleep(0.5)
 
 
-def main():
-    program_path = sys.argv[1]
-    errors = []
-    xvfb = bus = program = None
+@pytest.fixture(scope="module")
+def reader(options):
+    """The program on a virtual X server with a private accessibility bus, found on it as a screen
+    reader finds it: its accessible application, and the environment it runs in."""
+    global pyatspi
+    xvfb, number = start_xvfb()
+    bus = program = None
     try:
-        xvfb, number = start_xvfb()
         env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8", LC_ALL="C.UTF-8",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         env.pop("LANGUAGE", None)
-        if LANGUAGE:
-            env["LANGUAGE"] = LANGUAGE
+        if options.language:
+            env["LANGUAGE"] = options.language
         env.pop("WAYLAND_DISPLAY", None)
         os.environ["DISPLAY"] = env["DISPLAY"]
         bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env)
         # Both the program and the client library look for the accessibility bus once, when they start.
         wait_for_accessibility_bus()
-        global pyatspi
         import pyatspi
-        program = subprocess.Popen(program_command(program_path), env=env)
+        program = subprocess.Popen(program_command(options.program), env=env)
         app = find_application("AffineDemo")
-        if app is None:
-            return verdict("at-spi", ["the program never appeared on the accessibility bus"])
-        errors += settled_values(app, TRACK_BARS, "at start")
-        images = {node.name for node in descendants(app) if node.getRole() == pyatspi.ROLE_IMAGE}
-        print("views:", sorted(images))
-        if len(images) != 2 or "" in images:
-            errors.append(f"the two views are not named images: {sorted(images)}")
-        labels = {node.name for node in descendants(app) if node.getRole() == pyatspi.ROLE_LABEL}
-        if not CAPTIONS <= labels:
-            errors.append(f"the captions {sorted(CAPTIONS - labels)} are not among the labels {sorted(labels)}")
-
-        # Real keys: the first track bar has the focus; then the fourth.
-        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Form1$"], env=env,
-                                check=True, capture_output=True, text=True, timeout=60).stdout.split()[0]
-        subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True, timeout=30)
-        subprocess.run(["xdotool", "key", "--delay", "50", "Right", "Tab", "Tab", "Tab", "Right"], env=env,
-                       check=True, timeout=30)
-        after = [TRACK_BARS[0][:1] + ({"X", "149"}, 149.0, "149") + TRACK_BARS[0][4:], *TRACK_BARS[1:3],
-                 (caption("拡大率"), {caption("拡大率"), "1.10"}, 1.1, "1.10", 0.1, 10.0)]
-        errors += settled_values(app, after, "after the keys")
+        assert app is not None, "the program never appeared on the accessibility bus"
+        yield types.SimpleNamespace(app=app, env=env, program=program)
     finally:
-        if program:
-            code = end_program(program, seconds=30)
-            if code != 0:
-                errors.append(f"exit status {code}")
+        if program and program.poll() is None:
+            end_program(program, seconds=30)
         if bus:
             bus.terminate()
             bus.wait(timeout=20)
-        if xvfb:
-            xvfb.terminate()
-            xvfb.wait()
-    return verdict(f"at-spi{' in ' + LANGUAGE if LANGUAGE else ''}", errors)
+        xvfb.terminate()
+        xvfb.wait()
 
 
-if __name__ == "__main__":
-    sys.exit(main())
+def test_at_start(reader, track_bars):
+    no_errors(settled_values(reader.app, track_bars, "at start"))
+
+
+def test_views_are_named_images(reader):
+    images = {node.name for node in descendants(reader.app) if node.getRole() == pyatspi.ROLE_IMAGE}
+    assert len(images) == 2 and "" not in images, f"the two views are not named images: {sorted(images)}"
+
+
+def test_captions_are_labels(reader, caption):
+    """The window's other captions, as the labels a screen reader meets."""
+    captions = {caption(source) for source in ("アフィン変換のパラメータ", "左の図で枠に囲まれた範囲の画像を、上で指定したパラメータで変換したもの")}
+    labels = {node.name for node in descendants(reader.app) if node.getRole() == pyatspi.ROLE_LABEL}
+    assert captions <= labels, f"the captions {sorted(captions - labels)} are not among the labels {sorted(labels)}"
+
+
+def test_after_real_keys(reader, track_bars, caption):
+    """The first track bar has the focus; then the fourth."""
+    env = reader.env
+    window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Form1$"], env=env,
+                            check=True, capture_output=True, text=True, timeout=60).stdout.split()[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], env=env, check=True, timeout=30)
+    subprocess.run(["xdotool", "key", "--delay", "50", "Right", "Tab", "Tab", "Tab", "Right"], env=env,
+                   check=True, timeout=30)
+    after = [track_bars[0][:1] + ({"X", "149"}, 149.0, "149") + track_bars[0][4:], *track_bars[1:3],
+             (caption("拡大率"), {caption("拡大率"), "1.10"}, 1.1, "1.10", 0.1, 10.0)]
+    no_errors(settled_values(reader.app, after, "after the keys"))
+
+
+def test_ends_with_status_0(reader):
+    code = end_program(reader.program, seconds=30)
+    assert code == 0, f"exit status {code}"

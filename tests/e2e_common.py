@@ -109,8 +109,8 @@ class Picture:
         c, s = math.cos(angle), math.sin(angle)
         W, H, P = self.width, self.height, self.rows
         out = {}
-        for row in range(64):
-            for col in range(64):
+        for row in range(PREVIEW_SIZE[1]):
+            for col in range(PREVIEW_SIZE[0]):
                 dx, dy = col - 32, row - 32
                 px = 32 + scale * (c * dx - s * dy) + move_x
                 py = 32 + scale * (s * dx + c * dy) + move_y
@@ -155,12 +155,13 @@ def outline_corners(move_x, move_y, degrees, tenths):
         return corners
 
 
-def outline_errors(red, corners, width=360, height=480, near=1.5):
+def outline_errors(red, corners, width=None, height=None, near=1.5):
     """Where the red pixels (a set of (x, y) in a view of width x height) are not the outline through
     corners: each corner in the view red, every red pixel within near pixels (a pixel and a half) of
     an edge, and every point of every edge in the view (but its border) drawn or next to a drawn
     pixel."""
     errors = []
+    width, height = width or VIEW_SIZE[0], height or VIEW_SIZE[1]
     edges = list(zip(corners, corners[1:] + corners[:1]))
 
     def distance(px, py):
@@ -200,15 +201,25 @@ def _layout():
     return rectangles, ranges
 
 
-# The window's layout: the views' places, and the track bars (top edge, range; a 15-pixel thumb on
-# the bar's width less the thumb's), and where the bars start.
+def _page_style(pattern):
+    """A number of pixels the page's style gives (web/page.css), pattern's group."""
+    import re
+    with open(os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "web", "page.css")) as f:
+        return int(re.search(pattern, f.read()).group(1))
+
+
+# The window's layout: the views' places and sizes, and the track bars (top edge, range; the thumb
+# moves on the bar's width less the thumb's), and where the bars start.
 _RECTANGLES, _RANGES = _layout()
-VIEW = _RECTANGLES["PaintBox2"][:2]
-PREVIEW = _RECTANGLES["PaintBox1"][:2]
+VIEW, VIEW_SIZE = _RECTANGLES["PaintBox2"][:2], _RECTANGLES["PaintBox2"][2:]
+PREVIEW, PREVIEW_SIZE = _RECTANGLES["PaintBox1"][:2], _RECTANGLES["PaintBox1"][2:]
 _BARS = [f"TrackBar{i}" for i in range(1, 5)]
 TRACK_BARS = [(_RECTANGLES[b][1], *_RANGES[b][:2]) for b in _BARS]
 START = tuple(_RANGES[b][2] for b in _BARS)  # X, Y, degrees, tenths
-THUMB = 15
+# The thumb's width, the window's own (Qt's style draws a thumb that wide on a bar this size), as
+# the page's style gives it; the band a finger meets each bar over on a touch screen, CSS pixels tall.
+THUMB = _page_style(r"--thumb: (\d+)px")
+FINGER = _page_style(r"\.trackbar::before \{[^}]*height: (\d+)px")
 BAR_LEFT, BAR_WIDTH = _RECTANGLES["TrackBar1"][0], _RECTANGLES["TrackBar1"][2]  # every bar's
 SPAN = BAR_WIDTH - THUMB
 WINDOW_SIZE = _RECTANGLES["Form1"][2:]  # the window without its frame
@@ -230,6 +241,18 @@ def shown_value(bar, position):
     if bar == 3:
         return position / 10, f"{position / 10:.2f}"
     return float(position), str(position)
+
+
+def positions_for(bar, pixels):
+    """The positions a thumb moved pixels along a bar stands for, rounded."""
+    _, low, high = TRACK_BARS[bar]
+    return round(pixels * (high - low) / SPAN)
+
+
+def pixels_for(bar, positions):
+    """The pixels along a bar a thumb moves for positions, rounded."""
+    _, low, high = TRACK_BARS[bar]
+    return round(positions * SPAN / (high - low))
 
 
 def thumb_centre(bar, value):
@@ -255,8 +278,8 @@ def view_errors(colour, picture, params, tolerance):
     the model's corners, also where part of it lies outside the view."""
     errors = preview_errors(colour, picture, params, tolerance)
     red = set()
-    for y in range(480):
-        for x in range(360):
+    for y in range(VIEW_SIZE[1]):
+        for x in range(VIEW_SIZE[0]):
             got, grey = colour(VIEW[0] + x, VIEW[1] + y), picture.rows[y][x]
             if got == RED:
                 red.add((x, y))
@@ -353,9 +376,15 @@ class Screenshot:
         return None
 
 
-def verdict(name, errors):
-    """Prints the errors and the closing line CTest's log is read by; returns the exit code."""
-    for error in errors:
-        print(error)
-    print(f"{name}: " + ("1 passed, 0 failed" if not errors else "0 passed, 1 failed"))
-    return 0 if not errors else 1
+def window_tests(program, picture, out, arguments=""):
+    """e2e_xvfb.py's key tests (TestKeys) on another program, given arguments (one string), in a
+    pytest run of their own: its exit status."""
+    here = os.path.dirname(os.path.abspath(__file__))
+    return subprocess.run([sys.executable, "-m", "pytest", os.path.join(here, "e2e_xvfb.py") + "::TestKeys",
+                           "--program", program, "--picture", picture, "--out", out, f"--program-arguments={arguments}"],
+                          cwd=here, timeout=600).returncode
+
+
+def no_errors(errors):
+    """Fails the test with every error a check found, a line each."""
+    assert not errors, "\n".join(str(e) for e in errors)

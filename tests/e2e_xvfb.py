@@ -1,115 +1,70 @@
-#!/usr/bin/env python3
-"""Starts the real program on a virtual X server, works its track bars with real input, and checks
-screenshots of the window against values computed here from the picture file.
+"""The real program on a virtual X server, its track bars worked with real input (XTest), and
+screenshots of the window checked against values computed here from the picture file. Each group of
+tests is one CTest entry (tests/cmake/EndToEndTests.cmake, CrossTests.cmake):
 
-usage: e2e_xvfb.py keys          --program P --picture B --out DIR [--scale N] [-- PROGRAM_ARGUMENTS...]
-       e2e_xvfb.py pointer       --program P --picture B --out DIR [--scale N]
-       e2e_xvfb.py session-end   --program P --picture B --out DIR
-       e2e_xvfb.py same-as       --program P --picture B --out DIR --native NATIVE_PROGRAM
-       e2e_xvfb.py same-views-as --program P --picture B --out DIR --native NATIVE_PROGRAM
-       e2e_xvfb.py states        --program P --picture B --out DIR [--at X,Y,ANGLE,SCALE]
-       e2e_xvfb.py soak          --program P --picture B --out DIR [--seconds S] [--seed N]
-
-keys: the track bars worked with real key presses, every state's screenshot checked.
-
-pointer: the track bars worked with the mouse instead: clicks beside the thumb and on the tick
-marks, the wheel, drags (checked while the button is still down and after the release), a drag
-released outside the window, and a button held on the channel.
-
-session-end: the session ending the program by each of its signals.
-
-same-as: NATIVE_PROGRAM (run directly, not in the emulator) is taken through key presses to states
-where the last bits of the arithmetic show (SAME_AS_STATES), then PROGRAM is taken through the same
-keys, and every screenshot of the window must match the native one pixel for pixel. same-views-as
-(the Windows program against the Linux one) compares only the two views, then a drag: the rest of
-the window is drawn in each system's own fonts and style.
-
-states: the program taken through SAME_AS_STATES, each state's screenshot checked and kept as
-DIR/NAME.png, the states with their keys in DIR/states.json: what other builds (the page) are held
-against. With --at, the one state of those positions instead, named "at" (the page's soak ends
-where its random events left it).
-
-soak: random keys, clicks, held buttons, drags and wheel notches for a while (see soak()).
+TestKeys: the track bars worked with real key presses, every state's screenshot checked.
+TestPointer: the track bars worked with the mouse instead: clicks beside the thumb and on the tick
+  marks, the wheel, drags (checked while the button is still down and after the release), a drag
+  released outside the window, and a button held on the channel.
+TestSessionEnd: the session ending the program by each of its signals.
+TestSameAsNative: --native (run directly, not in the emulator) is taken through key presses to
+  states where the last bits of the arithmetic show (SAME_AS_STATES), then --program through the
+  same keys, and every screenshot of the window must match the native one pixel for pixel; with
+  --views-only (the Windows program against the Linux one) only the two views, then a drag: the
+  rest of the window is drawn in each system's own fonts and style.
+test_states: the program taken through SAME_AS_STATES, each state's screenshot checked and kept as
+  OUT/NAME.png, the states with their keys in OUT/states.json: what other builds (the page) are held
+  against. With --at, the one state of those positions instead, named "at" (the page's soak ends
+  where its random events left it).
+test_soak: random keys, clicks, held buttons, drags and wheel notches for a while (see its
+  description).
 
 With --scale (QT_SCALE_FACTOR, a whole number), every pixel of the picture and of the preview must
 show as a SCALE x SCALE block of one colour. The program takes no command line: given arguments
-(say -reverse, -stylesheet, -platform), it must behave exactly as without them.
+(--program-arguments, say -reverse -stylesheet, -platform), it must behave exactly as without them.
 """
-import argparse
 import json
 import os
 import random
+import shlex
 import signal
 import subprocess
-import sys
 import time
+import types
 
+import pytest
 from PIL import ImageGrab
 from Xlib import X, display, protocol
 
 from e2e_common import (BAR_LEFT, BAR_WIDTH, SPAN, START, THUMB, TRACK_BARS, VIEW_PLACES, WINDOW_SIZE, Picture,
-                        Screenshot, end_program, preview_errors, program_command, start_xvfb, thumb_centre, verdict,
-                        view_errors, wine_settled)
+                        Screenshot, end_program, no_errors, preview_errors, program_command, start_xvfb,
+                        thumb_centre, view_errors, wine_settled)
 
 # The programs' locale: C unless the run names another (AFFINE_PROGRAM_LOCALE; Wine takes its
 # Windows' language from it, so that the Windows program shows the window's own captions there).
 LOCALE = os.environ.get("AFFINE_PROGRAM_LOCALE", "C.UTF-8")
-
-def parse_arguments(argv):
-    """The mode and its options; whatever follows "--" is handed to the program."""
-    own, program_arguments = (argv[:argv.index("--")], argv[argv.index("--") + 1:]) if "--" in argv else (argv, [])
-    parser = argparse.ArgumentParser(description="The real program on a virtual X server, checked by screenshots.")
-    modes = parser.add_subparsers(dest="mode", required=True)
-    for mode in ("keys", "pointer", "session-end", "same-as", "same-views-as", "states", "soak"):
-        sub = modes.add_parser(mode)
-        sub.add_argument("--program", required=True, help="the program under test")
-        sub.add_argument("--picture", required=True, help="the program's picture as a BMP file")
-        sub.add_argument("--out", required=True, help="the folder for the screenshots")
-        if mode in ("keys", "pointer"):
-            sub.add_argument("--scale", type=int, default=1, help="QT_SCALE_FACTOR, a whole number")
-        if mode == "session-end":
-            sub.add_argument("--tries", type=int, default=5, help="starts ended by a signal at once")
-        if mode.startswith("same"):
-            sub.add_argument("--native", required=True, help="the native program to compare with")
-        if mode == "states":
-            sub.add_argument("--at", help="X,Y,ANGLE,SCALE: this one state instead of the comparison's")
-        if mode == "soak":
-            sub.add_argument("--seconds", type=float, default=180, help="how long the events go on")
-            sub.add_argument("--seed", type=int, help="the events' seed (random unless given)")
-    options = parser.parse_args(own)
-    options.program_arguments = program_arguments
-    return options
-
-
-# From the command line, set by configure() when main() starts.
-OPTIONS = PROGRAM = PICTURE = OUT = PROGRAM_ARGUMENTS = NATIVE = PIC = None
-SCALE = 1
-VIEWS_ONLY = False  # the Windows program against the Linux one: only the two views are compared
-
-
-def configure(argv):
-    global OPTIONS, PROGRAM, PICTURE, OUT, PROGRAM_ARGUMENTS, SCALE, NATIVE, VIEWS_ONLY, PIC
-    OPTIONS = parse_arguments(argv)
-    PROGRAM, PICTURE, OUT = OPTIONS.program, OPTIONS.picture, OPTIONS.out
-    PROGRAM_ARGUMENTS = OPTIONS.program_arguments
-    SCALE = getattr(OPTIONS, "scale", 1)
-    NATIVE = getattr(OPTIONS, "native", None)
-    VIEWS_ONLY = OPTIONS.mode == "same-views-as"
-    PIC = Picture(PICTURE)
-
-
 # How long a state may take to show: an emulated program (qemu, Wine) draws several times slower,
 # and each look at the screen checks every pixel in Python.
 STATE_SECONDS = 30 if os.environ.get("AFFINE_EMULATOR") else 10
 MAGENTA = (255, 0, 255)  # what a style sheet given on the command line would paint
 
 
+@pytest.fixture(scope="module")
+def run(options, out):
+    """What the run's tests share: the program under test and the arguments it is given, the
+    screen scale, the picture, where the screenshots go, the native program to compare with."""
+    return types.SimpleNamespace(program=options.program, arguments=shlex.split(options.program_arguments),
+                                 scale=options.scale, picture=Picture(options.picture), out=out,
+                                 native=options.native, views_only=options.views_only)
+
+
 class Session:
     """A virtual X server with the program on it. Whatever of the two a failed start leaves running
     is ended before the error goes on."""
 
-    def __init__(self, command=None):
-        self.xvfb, number = start_xvfb(SCALE)
+    def __init__(self, run, command=None):
+        self.run = run
+        self.xvfb, number = start_xvfb(run.scale)
         self.program = None
         # The program under test runs in the emulator; a native one to compare with does not.
         self.emulated = command is None
@@ -121,11 +76,11 @@ class Session:
 
     def start(self, number, command):
         self.env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG=LOCALE, LC_ALL=LOCALE,
-                        QT_SCALE_FACTOR=str(SCALE))
+                        QT_SCALE_FACTOR=str(self.run.scale))
         self.env.pop("WAYLAND_DISPLAY", None)
         if self.emulated:
             wine_settled(self.env)  # it starts a Wine session of its own
-        self.program = subprocess.Popen(command or program_command(PROGRAM, *PROGRAM_ARGUMENTS), env=self.env)
+        self.program = subprocess.Popen(command or program_command(self.run.program, *self.run.arguments), env=self.env)
         # An emulated program takes longer to show its window: Wine may first set up its prefix for
         # a display.
         self.window = self.xdotool("search", "--sync", "--onlyvisible", "--name", "^Form1$",
@@ -147,7 +102,7 @@ class Session:
     def capture(self, name):
         x, y = self.origin
         image = ImageGrab.grab(bbox=(x, y, x + self.size[0], y + self.size[1]), xdisplay=self.env["DISPLAY"])
-        image.save(os.path.join(OUT, name + ".png"))
+        image.save(os.path.join(self.run.out, name + ".png"))
         return Screenshot(image)
 
     def icons(self):
@@ -204,35 +159,32 @@ def program_icon():
     return [[table[row[x * chars:(x + 1) * chars]] for x in range(width)] for row in rows]
 
 
-def check_icon(session):
+def icon_errors(session):
     """The caption bar's icon is the program's own, at its own size."""
     expected = program_icon()
     icons = session.icons()
     got = icons.get((len(expected[0]), len(expected)))
-    if got != expected:
-        print(f"caption icon: _NET_WM_ICON holds {sorted(icons)} without the program's 32 x 32 icon"
-              if got is None else "caption icon: the 32 x 32 icon is not the program's")
-        return False
-    return True
+    if got is None:
+        return [f"caption icon: _NET_WM_ICON holds {sorted(icons)} without the program's 32 x 32 icon"]
+    return [] if got == expected else ["caption icon: the 32 x 32 icon is not the program's"]
 
 
-def check_views(session, name, params, tolerance):
-    """Retries briefly: the window redraws asynchronously from the key presses' point of view."""
+def state_errors(session, name, params, tolerance):
+    """The window at params (the first ten differences); retries briefly: the window redraws
+    asynchronously from the key presses' point of view."""
     deadline = time.time() + STATE_SECONDS
     while True:
         shot = session.capture(name)
-        errors = compare(shot, params, tolerance)
+        errors = compare(session, shot, params, tolerance)
         if not errors or time.time() > deadline:
-            break
+            return [f"{name}: {error}" for error in errors[:10]]
         time.sleep(0.3)
-    for error in errors[:10]:
-        print(f"{name}: {error}")
-    return not errors
 
 
-def compare(shot, params, tolerance):
-    errors = view_errors(lambda x, y: shot.shown(x, y, SCALE), PIC, params, tolerance)
-    band = shot.shown(1, 1, SCALE)  # the border band round the client area
+def compare(session, shot, params, tolerance):
+    scale = session.run.scale
+    errors = view_errors(lambda x, y: shot.shown(x, y, scale), session.run.picture, params, tolerance)
+    band = shot.shown(1, 1, scale)  # the border band round the client area
     if band is None or band == MAGENTA:
         errors.append(f"the window's own colour is {band}")
     return errors
@@ -244,8 +196,8 @@ def pointer_value(bar, x):
     return min(high, max(low, low + round((x - BAR_LEFT - THUMB // 2) * (high - low) / SPAN)))
 
 
-def preview_matches(shot, params, tolerance):
-    return not preview_errors(lambda x, y: shot.shown(x, y, SCALE), PIC, params, tolerance)
+def preview_matches(session, shot, params, tolerance):
+    return not preview_errors(lambda x, y: shot.shown(x, y, session.run.scale), session.run.picture, params, tolerance)
 
 
 def find_state(session, name, candidates, tolerance):
@@ -255,7 +207,7 @@ def find_state(session, name, candidates, tolerance):
     while True:
         shot = session.capture(name)
         for params in candidates:
-            if preview_matches(shot, params, tolerance) and not compare(shot, params, tolerance):
+            if preview_matches(session, shot, params, tolerance) and not compare(session, shot, params, tolerance):
                 print(f"{name}: shows {params}")
                 return params
         if time.time() > deadline:
@@ -272,7 +224,8 @@ class Pointer:
 
     def at(self, x, y):
         ox, oy = self.session.origin
-        return str(ox + round(x * SCALE)), str(oy + round(y * SCALE))
+        scale = self.session.run.scale
+        return str(ox + round(x * scale)), str(oy + round(y * scale))
 
     def move(self, x, y):
         # (Not --sync, which waits for ever for a move to where the pointer already is; the X
@@ -292,7 +245,8 @@ class Pointer:
         ox, oy = self.session.origin
         current = self.session.xdotool("getmouselocation", "--shell")
         values = dict(line.split("=") for line in current.split())
-        fx, fy = (int(values["X"]) - ox) / SCALE, (int(values["Y"]) - oy) / SCALE
+        scale = self.session.run.scale
+        fx, fy = (int(values["X"]) - ox) / scale, (int(values["Y"]) - oy) / scale
         for i in range(1, steps + 1):
             self.move(fx + (x - fx) * i / steps, fy + (y - fy) * i / steps)
             time.sleep(0.02)
@@ -301,85 +255,152 @@ class Pointer:
         self.session.xdotool("mouseup", "1")
 
 
-def check_pointer(session):
-    """The track bars worked with the mouse; returns whether every state showed as it should."""
-    p = Pointer(session)
-    ok = True
-    state = list(START)
+@pytest.fixture(scope="class")
+def window(run):
+    """The program on a virtual X server of its own, for a class's tests one after another."""
+    session = Session(run)
+    yield session
+    session.stop()
 
-    def expect(name, tolerance=0):
-        nonlocal ok
-        ok &= check_views(session, name, tuple(state), tolerance)
 
-    # Beside the thumb on the groove's row, then on the tick marks (a row near the bottom).
-    x, y = thumb_centre(0, state[0])
-    p.click(x + 25, y)
-    state[0] += 10
-    expect("p1-channel-right")
-    x, y = thumb_centre(0, state[0])
-    p.click(x - 25, TRACK_BARS[0][0] + 15)
-    state[0] -= 10
-    expect("p2-ticks-left")
-    x, y = thumb_centre(1, state[1])
-    p.click(x + 25, TRACK_BARS[1][0] + 14)
-    state[1] += 10
-    expect("p3-ticks-right")
-    # The wheel: three steps a notch, up and right increase.
-    p.click(x, y, 5)
-    p.click(x, y, 5)
-    state[1] = 212
-    expect("p4-wheel-down")
-    p.click(x, y, 4)
-    p.click(x, y, 7)
-    state[1] = 218
-    expect("p5-wheel-up-and-right")
-    p.click(x, y, 6)
-    p.click(x, y, 6)
-    state[1] = 212
-    expect("p6-wheel-left")
+def opening_errors(window):
+    """The window as it opens: its size at the scale, the start state, and (but under Wine, which
+    hands the window manager icons of its own making) the program's own caption icon."""
+    errors = []
+    expected = (WINDOW_SIZE[0] * window.run.scale, WINDOW_SIZE[1] * window.run.scale)
+    if window.size != expected:
+        errors.append(f"window size {window.size}, expected {expected[0]} x {expected[1]}")
+    errors += state_errors(window, "1-start", START, 0)
+    if not window.run.program.lower().endswith(".exe"):
+        errors += icon_errors(window)
+    return errors
 
-    # A button held on the tick marks pages again and again towards the pointer, then stops there:
-    # at the first page that reaches the position under the pointer.
-    held_x = BAR_LEFT + 10
-    under = pointer_value(0, held_x)
-    stops = [v for v in range(state[0] - 20, -1, -10) if under - 10 < v <= under + 1]
-    # Waited for while the button is still down, however fast the repeats come; kept on release.
-    p.down(held_x, TRACK_BARS[0][0] + 14)
-    found = find_state(session, "p7-held-on-the-ticks", [(v, *state[1:]) for v in stops], 0)
-    p.up()
-    ok &= found is not None
-    if found:
-        state[0] = found[0]
-        expect("p7-released-on-the-ticks")
 
-    # Drags: the views follow while the button is down, and the release keeps what they show.
-    for bar, dx, tolerance in ((0, 40, 0), (2, 25, 1), (3, -10, 1)):
-        _, low, high = TRACK_BARS[bar]
-        start = state[bar]
-        x, y = thumb_centre(bar, start)
-        p.down(x, y)
-        p.drag_to(x + dx, y + 3)
-        # Where the pointer leaves the thumb, within one position.
-        near = pointer_value(bar, x + dx)
-        candidates = [tuple(v if i == bar else s for i, s in enumerate(state))
-                      for v in (near, near - 1, near + 1) if low <= v <= high]
-        found = find_state(session, f"p8-drag{bar + 1}-held", candidates, tolerance)
+def closing_errors(window):
+    """Closed as a window manager would, the program ends with status 0."""
+    code = window.close()
+    return [] if code == 0 else [f"exit code {code}"]
+
+
+# Key presses from the start, each state reached from the one before, with its positions and the
+# preview's tolerance.
+KEY_STATES = {
+    "2-translated": (["Right", "Right", "Right", "Tab", "Prior"], (151, 218, 0, 10), 0),  # X 151, then Y 218
+    "3-rotated-scaled": (["Tab", "Prior", "Prior", "Prior", "Tab", "Right", "Right", "Right", "Right", "Right"],
+                         (151, 218, 30, 15), 1),  # 30 degrees, 1.50
+    "4-outside": (["shift+Tab", "shift+Tab", "shift+Tab", "End", "Tab", "End"], (360, 480, 30, 15), 1),  # X 360, Y 480
+    # Back in the decreasing direction: Page Down (Next), Down and Left.
+    "5-back-inside": ([*["Next"] * 10, "Down", "shift+Tab", *["Next"] * 10, "Left", "Left"], (258, 379, 30, 15), 1),
+}
+
+
+class TestKeys:
+    """The window driven by key presses, every state's screenshot checked."""
+
+    def test_opens(self, window):
+        no_errors(opening_errors(window))
+
+    @pytest.mark.parametrize("name", KEY_STATES)
+    def test_state(self, window, name):
+        keys, params, tolerance = KEY_STATES[name]
+        window.keys(*keys)
+        no_errors(state_errors(window, name, params, tolerance))
+
+    def test_closes(self, window):
+        no_errors(closing_errors(window))
+
+
+class TestPointer:
+    """The window driven by the mouse."""
+
+    def test_opens(self, window):
+        no_errors(opening_errors(window))
+
+    def test_pointer(self, window):
+        """Clicks beside the thumb and on the tick marks, the wheel, a button held on the ticks, drags
+        (the views followed while the button is down, kept on release) and a drag released outside the
+        window, each state checked."""
+        session = window
+        p = Pointer(session)
+        errors = []
+        state = list(START)
+
+        def expect(name, tolerance=0):
+            errors.extend(state_errors(session, name, tuple(state), tolerance))
+
+        # Beside the thumb on the groove's row, then on the tick marks (a row near the bottom).
+        x, y = thumb_centre(0, state[0])
+        p.click(x + 25, y)
+        state[0] += 10
+        expect("p1-channel-right")
+        x, y = thumb_centre(0, state[0])
+        p.click(x - 25, TRACK_BARS[0][0] + 15)
+        state[0] -= 10
+        expect("p2-ticks-left")
+        x, y = thumb_centre(1, state[1])
+        p.click(x + 25, TRACK_BARS[1][0] + 14)
+        state[1] += 10
+        expect("p3-ticks-right")
+        # The wheel: three steps a notch, up and right increase.
+        p.click(x, y, 5)
+        p.click(x, y, 5)
+        state[1] = 212
+        expect("p4-wheel-down")
+        p.click(x, y, 4)
+        p.click(x, y, 7)
+        state[1] = 218
+        expect("p5-wheel-up-and-right")
+        p.click(x, y, 6)
+        p.click(x, y, 6)
+        state[1] = 212
+        expect("p6-wheel-left")
+
+        # A button held on the tick marks pages again and again towards the pointer, then stops there:
+        # at the first page that reaches the position under the pointer.
+        held_x = BAR_LEFT + 10
+        under = pointer_value(0, held_x)
+        stops = [v for v in range(state[0] - 20, -1, -10) if under - 10 < v <= under + 1]
+        # Waited for while the button is still down, however fast the repeats come; kept on release.
+        p.down(held_x, TRACK_BARS[0][0] + 14)
+        found = find_state(session, "p7-held-on-the-ticks", [(v, *state[1:]) for v in stops], 0)
         p.up()
         if found is None:
-            ok = False
-            continue
-        state[bar] = found[bar]
-        expect(f"p9-drag{bar + 1}-released", tolerance)
+            errors.append(f"p7-held-on-the-ticks: the views show none of the pages {stops}")
+        else:
+            state[0] = found[0]
+            expect("p7-released-on-the-ticks")
 
-    # A drag that leaves the window to the left and is released out there: the thumb goes to the
-    # start and stays, and the window goes on answering.
-    x, y = thumb_centre(1, state[1])
-    p.down(x, y)
-    p.drag_to(-60, y + 40)
-    p.up()
-    state[1] = 0
-    expect("p10-released-outside", 1)
-    return ok
+        # Drags: the views follow while the button is down, and the release keeps what they show.
+        for bar, dx, tolerance in ((0, 40, 0), (2, 25, 1), (3, -10, 1)):
+            _, low, high = TRACK_BARS[bar]
+            start = state[bar]
+            x, y = thumb_centre(bar, start)
+            p.down(x, y)
+            p.drag_to(x + dx, y + 3)
+            # Where the pointer leaves the thumb, within one position.
+            near = pointer_value(bar, x + dx)
+            candidates = [tuple(v if i == bar else s for i, s in enumerate(state))
+                          for v in (near, near - 1, near + 1) if low <= v <= high]
+            found = find_state(session, f"p8-drag{bar + 1}-held", candidates, tolerance)
+            p.up()
+            if found is None:
+                errors.append(f"p8-drag{bar + 1}-held: the views show none of {candidates}")
+                continue
+            state[bar] = found[bar]
+            expect(f"p9-drag{bar + 1}-released", tolerance)
+
+        # A drag that leaves the window to the left and is released out there: the thumb goes to the
+        # start and stays, and the window goes on answering.
+        x, y = thumb_centre(1, state[1])
+        p.down(x, y)
+        p.drag_to(-60, y + 40)
+        p.up()
+        state[1] = 0
+        expect("p10-released-outside", 1)
+        no_errors(errors)
+
+    def test_closes(self, window):
+        no_errors(closing_errors(window))
 
 
 def catches(pid, sig):
@@ -394,18 +415,18 @@ def catches(pid, sig):
     return False
 
 
-def signal_at_start(sig, tries):
+def signal_at_start(run, sig, tries):
     """The signal sent the moment the program can catch it, which must come before its window
     exists: the program still ends with status 0, its window closed as soon as its event loop
     runs. (A signal that comes while the system is still loading the program's libraries, before
     any of its code runs, takes the system's default action whatever the program does.)"""
     errors = []
-    xvfb, number = start_xvfb(SCALE)
+    xvfb, number = start_xvfb(run.scale)
     try:
         env = dict(os.environ, DISPLAY=":" + number, QT_QPA_PLATFORM="xcb", LANG=LOCALE, LC_ALL=LOCALE)
         env.pop("WAYLAND_DISPLAY", None)
         for _ in range(tries):
-            program = subprocess.Popen(program_command(PROGRAM), env=env)
+            program = subprocess.Popen(program_command(run.program), env=env)
             deadline = time.time() + 30
             while not catches(program.pid, sig) and program.poll() is None and time.time() < deadline:
                 pass  # no pause: the sooner the signal, the wider the race it tests
@@ -419,44 +440,27 @@ def signal_at_start(sig, tries):
     finally:
         xvfb.terminate()
         xvfb.wait()
-    print(f"{sig.name} at start: {tries - len(errors)} of {tries} ended with status 0")
     return errors
 
 
-def check_session_end():
+class TestSessionEnd:
     """The session ends the program (logout, terminal closed, Ctrl+C): the window closes the way the
-    user closes it, and the program ends with status 0, not by the signal; also when the signal
-    comes at start, before the window exists (not under an emulator, which catches every signal
-    itself from the start and so cannot tell when the program does)."""
-    errors = []
-    if not os.environ.get("AFFINE_EMULATOR"):
-        errors += signal_at_start(signal.SIGTERM, OPTIONS.tries)
-    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
-        session = None
+    user closes it, and the program ends with status 0, not by the signal."""
+
+    @pytest.mark.skipif(bool(os.environ.get("AFFINE_EMULATOR")),
+                        reason="an emulator catches every signal itself from the start, and so cannot tell when the program does")
+    def test_signal_at_start(self, run, options):
+        """Also when the signal comes at start, before the window exists."""
+        no_errors(signal_at_start(run, signal.SIGTERM, options.tries))
+
+    @pytest.mark.parametrize("sig", [signal.SIGTERM, signal.SIGHUP, signal.SIGINT], ids=lambda sig: sig.name)
+    def test_signal(self, run, sig):
+        session = Session(run)
         try:
-            session = Session()
             code = end_program(session.program, sig)
-            print(f"{sig.name}: exit status {code}")
-            if code != 0:
-                errors.append(f"{sig.name} ended the program with status {code}")
         finally:
-            if session:
-                session.stop()
-    return verdict("session end", errors)
-
-
-def check_keys(session):
-    ok = True
-    session.keys("Right", "Right", "Right", "Tab", "Prior")           # X 151, then Y 218
-    ok &= check_views(session, "2-translated", (151, 218, 0, 10), 0)
-    session.keys("Tab", "Prior", "Prior", "Prior", "Tab", "Right", "Right", "Right", "Right", "Right")
-    ok &= check_views(session, "3-rotated-scaled", (151, 218, 30, 15), 1)  # 30 degrees, 1.50
-    session.keys("shift+Tab", "shift+Tab", "shift+Tab", "End", "Tab", "End")  # X 360, Y 480
-    ok &= check_views(session, "4-outside", (360, 480, 30, 15), 1)
-    # Back in the decreasing direction: Page Down (Next), Down and Left.
-    session.keys(*["Next"] * 10, "Down", "shift+Tab", *["Next"] * 10, "Left", "Left")  # Y 379, X 258
-    ok &= check_views(session, "5-back-inside", (258, 379, 30, 15), 1)
-    return ok
+            session.stop()
+        assert code == 0, f"{sig.name} ended the program with status {code}"
 
 
 # Key presses from the start state (X, Y, angle, scale focused in that order by Tab) to states where
@@ -484,7 +488,7 @@ def capture_state(session, name, params, seconds):
     deadline = time.time() + seconds
     while True:
         shot = session.capture(name)
-        errors = compare(shot, params, 1)
+        errors = compare(session, shot, params, 1)
         if not errors:
             return shot
         if time.time() > deadline:
@@ -494,11 +498,11 @@ def capture_state(session, name, params, seconds):
         time.sleep(0.3)
 
 
-def differences(shot, reference):
+def differences(shot, reference, views_only):
     """The pixels where two screenshots of one size differ: everywhere, or in the views alone."""
     if shot.body == reference.body:
         return []
-    if VIEWS_ONLY:
+    if views_only:
         places = VIEW_PLACES
     else:
         places = [(x, y) for y in range(shot.height) for x in range(shot.width)]
@@ -522,7 +526,7 @@ def drag_first_thumb(session, state, name, seconds):
 def keys_for_state(params):
     """Keys that take a program from its start (the first track bar focused) to the state params."""
     keys = []
-    for value, low in zip(params, (0, 0, 0, 1)):
+    for value, (_, low, _) in zip(params, TRACK_BARS):
         keys += ["Home"] + ["Prior"] * ((value - low) // 10) + ["Right"] * ((value - low) % 10) + ["Tab"]
     return keys[:-1]
 
@@ -540,57 +544,52 @@ def capture_states(session, prefix, seconds, states=SAME_AS_STATES):
     return shots, errors
 
 
-def check_same_as_native():
-    """The emulated build against the native one, state by state, every pixel of the window, each
-    state first checked against the values computed here in both programs."""
-    errors = []
-    if VIEWS_ONLY:  # a Wine prefix made before there is a display, so that no dialog shows on it
-        env = dict(os.environ)
-        env.pop("DISPLAY", None)
-        subprocess.run(program_command("wineboot", "--init"), env=env, check=True, timeout=300)
-    session = None
-    try:
-        session = Session([NATIVE])
-        reference, missing = capture_states(session, "native-", 20)
-        errors += [f"native program: {error}" for error in missing]
-        if VIEWS_ONLY:  # then a drag, brought to the other program's result below
-            reference["8-drag"] = drag_first_thumb(session, list(SAME_AS_STATES[-1][2]), "native-8-drag", 20)
-        native_code = session.close()
-        if native_code != 0:
-            errors.append(f"native program: exit code {native_code}")
-    finally:
-        if session:
+class TestSameAsNative:
+    """The emulated build against the native one, state by state, every pixel of the window (or of
+    the views, with --views-only, then a drag), each state first checked against the values
+    computed here in both programs."""
+
+    @pytest.fixture(scope="class")
+    def native(self, run):
+        """The native program's checked screenshots of SAME_AS_STATES (and of the drag, with
+        --views-only), the states it did not show, and its exit status."""
+        if run.views_only:  # a Wine prefix made before there is a display, so that no dialog shows on it
+            env = dict(os.environ)
+            env.pop("DISPLAY", None)
+            subprocess.run(program_command("wineboot", "--init"), env=env, check=True, timeout=300)
+        session = Session(run, [run.native])
+        try:
+            reference, missing = capture_states(session, "native-", 20)
+            if run.views_only:  # then a drag, brought to the other program's result below
+                reference["8-drag"] = drag_first_thumb(session, list(SAME_AS_STATES[-1][2]), "native-8-drag", 20)
+            return reference, missing, session.close()
+        finally:
             session.stop()
-    session = None
-    try:
-        session = Session()
-        for name, keys, params in SAME_AS_STATES:
-            if keys:
-                session.keys(*keys)
-            expected = reference[name]
-            shot = capture_state(session, name, params, 60)  # the emulated program draws slowly
-            if shot is None:
-                errors.append(f"{name}: does not show {params}")
-                continue
-            if expected is None:
-                continue
-            if (shot.width, shot.height) != (expected.width, expected.height):
-                errors.append(f"{name}: window {shot.width} x {shot.height}, natively {expected.width} x {expected.height}")
-                continue
-            differ = differences(shot, expected)
-            if differ:
-                errors.append(f"{name}: {len(differ)} pixels differ from the native program's, the first at {differ[0]}")
-            else:
-                print(f"{name}: the same {'views' if VIEWS_ONLY else 'window'} as the native program")
-        if VIEWS_ONLY:
-            errors += compare_drag(session, reference["8-drag"])
-        code = session.close()
-        if code != 0:
-            errors.append(f"exit code {code}")
-    finally:
-        if session:
-            session.stop()
-    return verdict("same pixels as the native program", errors)
+
+    def test_native_program_shows_every_state(self, native):
+        _, missing, code = native
+        no_errors(missing + ([] if code == 0 else [f"exit code {code}"]))
+
+    @pytest.mark.parametrize("name, keys, params", SAME_AS_STATES, ids=[name for name, _, _ in SAME_AS_STATES])
+    def test_state(self, window, native, name, keys, params):
+        if keys:
+            window.keys(*keys)
+        shot = capture_state(window, name, params, 60)  # the emulated program draws slowly
+        assert shot is not None, f"{name}: does not show {params}"
+        expected = native[0][name]
+        assert expected is not None, f"{name}: the native program does not show {params}"
+        assert (shot.width, shot.height) == (expected.width, expected.height), \
+            f"window {shot.width} x {shot.height}, natively {expected.width} x {expected.height}"
+        differ = differences(shot, expected, window.run.views_only)
+        assert not differ, f"{len(differ)} pixels differ from the native program's, the first at {differ[0]}"
+
+    def test_drag(self, window, native):
+        if not window.run.views_only:
+            pytest.skip("the same window after keys alone: the drag is the views' comparison's")
+        no_errors(compare_drag(window, native[0]["8-drag"]))
+
+    def test_closes(self, window):
+        no_errors(closing_errors(window))
 
 
 def compare_drag(session, native):
@@ -604,7 +603,7 @@ def compare_drag(session, native):
     if native_state != found:
         replay = None
         try:
-            replay = Session([NATIVE])
+            replay = Session(session.run, [session.run.native])
             replay.keys(*keys_for_state(found))
             native_shot = capture_state(replay, "native-8-drag-replayed", found, 20)
         finally:
@@ -612,45 +611,33 @@ def compare_drag(session, native):
                 replay.stop()
     if native_shot is None:
         return [f"8-drag: the native program does not show {found}"]
-    differ = differences(shot, native_shot)
+    differ = differences(shot, native_shot, True)
     if differ:
         return [f"8-drag: {len(differ)} pixels differ from the native program's, the first at {differ[0]}"]
-    print("8-drag: the same views as the native program")
     return []
 
 
-def write_states():
-    """The program's screenshot at each of SAME_AS_STATES, each checked against the values computed
-    here, and the states themselves, for another build to be held against."""
+def test_states(run, options):
+    """The program's screenshot at each of SAME_AS_STATES (or at --at), each checked against the
+    values computed here, and the states themselves, for another build to be held against."""
     states = SAME_AS_STATES
-    if OPTIONS.at:
-        params = tuple(int(v) for v in OPTIONS.at.split(","))
+    if options.at:
+        params = tuple(int(v) for v in options.at.split(","))
         states = [("at", keys_for_state(params), params)]
-    errors = in_session(lambda session: capture_states(session, "", STATE_SECONDS, states)[1])
-    with open(os.path.join(OUT, "states.json"), "w") as out:
-        json.dump({"states": states}, out, indent=1)
-    return verdict("the program's states", errors)
-
-
-def in_session(check):
-    """check(session) on the program in a session of its own, then the window closed as a window
-    manager would: what check found, and an exit code other than 0."""
-    session = None
+    session = Session(run)
     try:
-        session = Session()
-        errors = check(session)
-        code = session.close()
-        if code != 0:
-            errors.append(f"exit code {code}")
-        return errors
+        errors = capture_states(session, "", STATE_SECONDS, states)[1]
+        errors += closing_errors(session)
     finally:
-        if session:
-            session.stop()
+        session.stop()
+    with open(os.path.join(run.out, "states.json"), "w") as out:
+        json.dump({"states": states}, out, indent=1)
+    no_errors(errors)
 
 
 # What the soak lets the program's resident memory grow by after its first 50 events, by which Qt's
-# caches of glyphs and pixmaps have settled (seen: 20 KB over the next 100 events); a leak of 16 KB
-# a change passes it within the short soak.
+# caches of glyphs and pixmaps have settled; a leak of 16 KB a change passes it within the short
+# soak.
 RSS_GROWTH_KB = 512
 
 
@@ -659,17 +646,27 @@ def resident_kb(pid):
         return next(int(line.split()[1]) for line in status if line.startswith("VmRSS:"))
 
 
-def soak(session):
+def test_soak(run, options):
     """Random key presses, clicks, held buttons, drags and wheel notches on all four track bars for
     --seconds (from --seed, printed, so that a run can be replayed); then the one window still the
     only one shown (no error box), every bar taken by keys to a random state that the views must
     show, and the resident memory within RSS_GROWTH_KB of its size after the first events."""
-    seed = OPTIONS.seed if OPTIONS.seed is not None else random.randrange(1 << 32)
-    print(f"soak: seed {seed}, {OPTIONS.seconds:g} s (replay with --seed {seed})")
+    seed = options.seed if options.seed is not None else random.randrange(1 << 32)
+    print(f"soak: seed {seed}, {options.seconds:g} s (replay with --seed {seed})")
     rng = random.Random(seed)
+    session = Session(run)
+    try:
+        errors = soak_errors(session, rng, options.seconds)
+        errors += closing_errors(session)
+    finally:
+        session.stop()
+    no_errors(errors)
+
+
+def soak_errors(session, rng, seconds):
     p = Pointer(session)
     errors, events, rss_at_start = [], 0, None
-    deadline = time.time() + OPTIONS.seconds
+    deadline = time.time() + seconds
     while time.time() < deadline:
         top = TRACK_BARS[rng.randrange(4)][0]
         x, y = rng.randrange(BAR_LEFT, BAR_LEFT + BAR_WIDTH), top + rng.randrange(0, 25)  # the bar (17 high) or just below
@@ -706,50 +703,9 @@ def soak(session):
     elif rss_at_start is None or rss_at_end > rss_at_start + RSS_GROWTH_KB:
         errors.append(f"the resident memory grew from {rss_at_start} to {rss_at_end} KB")
     # The first bar focused by a click on it, then every bar to a state of the seed's by keys alone.
-    target = (rng.randrange(361), rng.randrange(481), rng.randrange(361), rng.randrange(1, 101))
+    target = tuple(rng.randrange(low, high + 1) for _, low, high in TRACK_BARS)
     p.click(BAR_LEFT + BAR_WIDTH // 2, TRACK_BARS[0][0] + 12)  # on its tick marks
     session.keys(*keys_for_state(target))
     if capture_state(session, "soak-end", target, STATE_SECONDS) is None:
         errors.append(f"after the events the views do not show {target}")
     return errors
-
-
-def main():
-    configure(sys.argv[1:])
-    os.makedirs(OUT, exist_ok=True)
-    if OPTIONS.mode == "session-end":
-        return check_session_end()
-    if OPTIONS.mode == "states":
-        return write_states()
-    if OPTIONS.mode == "soak":
-        return verdict("soak", in_session(soak))
-    if NATIVE:
-        return check_same_as_native()
-    print(f"scale {SCALE}, arguments {PROGRAM_ARGUMENTS}")
-    session = None
-    ok = True
-    try:
-        session = Session()
-        expected = (WINDOW_SIZE[0] * SCALE, WINDOW_SIZE[1] * SCALE)
-        if session.size != expected:
-            print(f"window size {session.size}, expected {expected[0]} x {expected[1]}")
-            ok = False
-        ok &= check_views(session, "1-start", START, 0)
-        if not PROGRAM.lower().endswith(".exe"):  # Wine hands the window manager icons of its own making
-            ok &= check_icon(session)
-        if OPTIONS.mode == "pointer":
-            ok &= check_pointer(session)
-        else:
-            ok &= check_keys(session)
-        code = session.close()
-        if code != 0:
-            print(f"exit code {code}")
-            ok = False
-    finally:
-        if session:
-            session.stop()
-    return verdict("e2e", [] if ok else ["the window did not show what it should (see above)"])
-
-
-if __name__ == "__main__":
-    sys.exit(main())

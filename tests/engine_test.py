@@ -1,24 +1,19 @@
-#!/usr/bin/env python3
 """The page as a visitor uses it, written once for every engine (Chromium, Firefox ESR, WebKitGTK,
-through tests/engines.py): the seven states of the cross-build comparison reached by real key
-presses, both views each time pixel for pixel the Linux program's (in Chromium at any device-pixel
-ratio too); Tab and Shift+Tab through the four track bars in the page's order and out of the page
-at either end; clicks beside a thumb, a held press, a drag of a thumb, the wheel and, where the
-driver has one, a finger, each checked against the values computed here; the error box of a fault
-in a handler and in either view's paint, and the shipped site that takes none; the decimal
+through tests/engines.py, --engine): the seven states of the cross-build comparison reached by real
+key presses, both views each time pixel for pixel the Linux program's (in Chromium at any
+device-pixel ratio too); Tab and Shift+Tab through the four track bars in the page's order and out
+of the page at either end; clicks beside a thumb, a held press, a drag of a thumb, the wheel and,
+where the driver has one, a finger, each checked against the values computed here; the error box of
+a fault in a handler and in either view's paint, and the shipped site that takes none; the decimal
 separator of a named language; axe-core's every rule on the page as it opens and after a key walk;
 the positions in the page's address (also with "&amp;"); framed by a page of another origin, no
 focus taken and the height told; the source view reduced on a narrow screen at ratio 1; the module
 slow (loading said, keys applied) and cut off (a retry); reopened with the server gone, and a new
 version that replaces the old one whole; the page in one file; the page in the browser's language
-and in the one the address names. What only Chromium's protocol does is in web_test.py.
+and in the one the address names. What only Chromium's protocol does is in the web_*_test.py files.
 
-usage: engine_test.py MODE --engine chromium|firefox|webkit --site SITE --picture PICTURE --out DIR
-       [--origin http|file] [--dpr N] [--native-states DIR] [--language TAG] [--shipped-site SITE]
-       [--width N] [--one-file FILE]
-MODE: views, keys, pointer, fault, locale, audit, address, guest, reduced, loading, offline, new-version,
-      one-file, language"""
-import argparse
+Each group of tests is one CTest entry (tests/cmake/WebTests.cmake), run in one browser; the page's
+console must stay free of errors and warnings through every test not marked console_errors."""
 import json
 import os
 import shutil
@@ -26,11 +21,13 @@ import subprocess
 import sys
 import time
 
+import pytest
+
 from browser import Served
-from e2e_common import (PAGE_TITLE, SOURCE_VIEW_PIXELS, SPAN, START, THUMB, VIEW, VIEW_PLACES, WINDOW_SIZE,
-                        Picture, Screenshot, poll, reduced_greys, reduced_view_errors, shown_value,
-                        thumb_centre, verdict, view_errors, views_differ)
-from engines import STATE_SECONDS, VIEWPORT, Visit, engine
+from e2e_common import (PAGE_TITLE, SOURCE_VIEW_PIXELS, START, THUMB, TRACK_BARS, VIEW, VIEW_PLACES, VIEW_SIZE,
+                        WINDOW_SIZE, Screenshot, no_errors, pixels_for, poll, positions_for, reduced_greys,
+                        reduced_view_errors, shown_value, thumb_centre, view_errors, views_differ)
+from engines import STATE_SECONDS, Visit
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scripts"))
 from catalogues import SOURCE_LANGUAGE, catalogues  # noqa: E402
@@ -39,62 +36,64 @@ from form_layout import Form  # noqa: E402
 CATALOGUES = catalogues()
 FORM = Form()
 VALUE_LABELS = ("Label9", "Label10", "Label11", "Label12")  # their texts are the bars' values
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
 def program_names():
     """The program's name in each language, from its catalogue entry."""
     import xml.etree.ElementTree as ElementTree
-    path = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "app", "desktop",
-                        "org.affinedemo.AffineDemo.metainfo.xml.in")
+    path = os.path.join(SOURCE, "app", "desktop", "org.affinedemo.AffineDemo.metainfo.xml.in")
     key = "{http://www.w3.org/XML/1998/namespace}lang"
     return {e.get(key, "en"): e.text for e in ElementTree.parse(path).getroot().findall("name")}
 
 
 NAMES = program_names()
-
-OPTIONS = PIC = SHIPPED = None  # from the command line, set when main() starts
-
-
-def parse_arguments():
-    parser = argparse.ArgumentParser(description="The page in Firefox, WebKit or Chromium.")
-    parser.add_argument("mode", choices=["views", "keys", "pointer", "fault", "locale", "audit",
-                                         "address", "guest", "reduced", "loading", "offline", "new-version",
-                                         "one-file", "language"])
-    parser.add_argument("--engine", required=True, choices=["chromium", "firefox", "webkit"])
-    parser.add_argument("--site", required=True)
-    parser.add_argument("--picture", required=True)
-    parser.add_argument("--out", required=True)
-    parser.add_argument("--origin", choices=["http", "file"], default="http")
-    parser.add_argument("--native-states", help="views: the Linux program's screenshots of the states")
-    parser.add_argument("--language", help="the browser's language (the process's locale for WebKit)")
-    parser.add_argument("--dpr", type=float, default=1, help="the device-pixel ratio (Chromium's alone)")
-    parser.add_argument("--shipped-site", help="fault: the site that ships, which takes no fault from its address")
-    parser.add_argument("--width", type=int, choices=NARROW_WIDTHS, help="reduced: the narrow frame's width")
-    parser.add_argument("--one-file", help="one-file: the page in one file")
-    return parser.parse_args()
+PAGES = {}  # the tests' own pages beside the site's files (filled below, as they are defined)
 
 
-def check_views(visit):
-    with open(os.path.join(OPTIONS.native_states, "states.json")) as f:
-        states = json.load(f)["states"]
-    errors = visit.open()
-    if visit.browser.title() != PAGE_TITLE:
-        errors.append(f"title {visit.browser.title()!r}, expected {PAGE_TITLE!r}")
-    icon = visit.browser.script("document.querySelector('link[rel=icon]') && document.querySelector('link[rel=icon]').href")
-    if not icon or not icon.endswith("icon.svg"):
-        errors.append(f"icon {icon}")
-    if visit.focused() != "TrackBar1":
-        errors.append(f"the focus is on {visit.focused()!r} at the start, expected TrackBar1")
-    for name, keys, params in states:
-        visit.browser.keys(keys)
-        native = Screenshot(os.path.join(OPTIONS.native_states, name + ".png"))
-        shot, differ = visit.wait_for(name, lambda s: views_differ(s, visit.ratio, native))
-        if differ:
-            errors.append(f"{name}: {len(differ)} pixels of the views differ from the Linux program's, the first "
-                          f"at {differ[0]}: {shot.shown(*differ[0], visit.ratio)}, natively {native.pixel(*differ[0])}")
-        else:
-            print(f"{name}: the views are the Linux program's {visit.positions()}")
-    return errors
+@pytest.fixture(scope="class")
+def opened(visit):
+    """The page opened once for a group of tests that go on from one another's state."""
+    no_errors(visit.open())
+    return visit
+
+
+def native_states(options):
+    """The comparison's states as the Linux program's run wrote them: (name, keys, positions)."""
+    if not options.native_states:
+        return []
+    with open(os.path.join(options.native_states, "states.json")) as f:
+        return json.load(f)["states"]
+
+
+def pytest_generate_tests(metafunc):
+    if "state" in metafunc.fixturenames:
+        states = native_states(metafunc.config.option)
+        metafunc.parametrize("state", states, ids=[name for name, _, _ in states])
+
+
+class TestViews:
+    """The page as it opens, then the comparison's states one after another, each reached from the
+    last by its keys."""
+
+    def test_opens_with_its_title_icon_and_focus(self, opened):
+        errors = []
+        if opened.browser.title() != PAGE_TITLE:
+            errors.append(f"title {opened.browser.title()!r}, expected {PAGE_TITLE!r}")
+        icon = opened.browser.script("document.querySelector('link[rel=icon]') && document.querySelector('link[rel=icon]').href")
+        if not icon or not icon.endswith("icon.svg"):
+            errors.append(f"icon {icon}")
+        if opened.focused() != "TrackBar1":
+            errors.append(f"the focus is on {opened.focused()!r} at the start, expected TrackBar1")
+        no_errors(errors)
+
+    def test_state_shows_the_linux_programs_views(self, opened, options, state):
+        name, keys, _ = state
+        opened.browser.keys(keys)
+        native = Screenshot(os.path.join(options.native_states, name + ".png"))
+        shot, differ = opened.wait_for(name, lambda s: views_differ(s, opened.ratio, native))
+        assert not differ, (f"{name}: {len(differ)} pixels of the views differ from the Linux program's, the first "
+                            f"at {differ[0]}: {shot.shown(*differ[0], opened.ratio)}, natively {native.pixel(*differ[0])}")
 
 
 # A larger page with the demonstration inside it, a button before and after: where the keyboard
@@ -106,47 +105,53 @@ EMBEDDING = """<!DOCTYPE html><html lang="en"><title>Embedding</title><link rel=
 <script>window.told = []; addEventListener("message", event => window.told.push(event.data));</script>"""
 
 
-def check_keys(visit):
+FRAME = "document.getElementById('Demonstration').contentWindow"
+FRAME_SHOWN = f"!!({FRAME}.document.body && {FRAME}.document.body.dataset.firstFrame)"
+# Inside a frame the link to the view stands after the window, and Tab reaches it too.
+TABS = {"Tab to the second bar": (["Tab"], "TrackBar2"), "three Tabs to the fourth bar": (["Tab"] * 3, "TrackBar4"),
+        "four Tabs to the link": (["Tab"] * 4, "ViewLink"), "five Tabs out after": (["Tab"] * 5, "After"),
+        "Shift+Tab out before": (["shift+Tab"], "Before"),
+        "three Tabs and Shift+Tab to the third bar": (["Tab"] * 3 + ["shift+Tab"], "TrackBar3")}
+
+
+class TestKeys:
     """Tab and Shift+Tab go through the bars in the page's order and on out of the demonstration at
     either end, as on any web page (the window wraps round; a page that did would hold the keyboard
-    in), here to the buttons of a page that embeds it."""
-    errors = []
-    frame = "document.getElementById('Demonstration').contentWindow"
-    focused = (f"document.activeElement.id === 'Demonstration' ? {frame}.document.activeElement.id"
-               " : document.activeElement.id")
-    # Inside a frame the link to the view stands after the window, and Tab reaches it too.
-    for keys, expected in ((["Tab"], "TrackBar2"), (["Tab"] * 3, "TrackBar4"), (["Tab"] * 4, "ViewLink"),
-                           (["Tab"] * 5, "After"), (["shift+Tab"], "Before"), (["Tab"] * 3 + ["shift+Tab"], "TrackBar3")):
+    in), here to the buttons of a page that embeds it; the keys go to the bar that has the focus."""
+
+    @pytest.mark.parametrize("keys, expected", TABS.values(), ids=TABS.keys())
+    def test_tab(self, visit, keys, expected):
+        focused = (f"document.activeElement.id === 'Demonstration' ? {FRAME}.document.activeElement.id"
+                   " : document.activeElement.id")
         visit.browser.open(visit.url.replace("index.html", "embedding.html"))
         # Into the demonstration as a visitor comes to it: Tab from the button before it.
-        poll(lambda: visit.browser.script(f"!!({frame}.document.body && {frame}.document.body.dataset.firstFrame)"),
-             bool, 30, 0.05)
+        poll(lambda: visit.browser.script(FRAME_SHOWN), bool, 30, 0.05)
         visit.browser.script("(document.getElementById('Before').focus(), true)")
         visit.browser.keys(["Tab"])
         found = poll(lambda: visit.browser.script(focused), lambda f: f == "TrackBar1", 2)
-        if found != "TrackBar1":
-            errors.append(f"Tab from the button before the demonstration went to {found!r}, expected TrackBar1")
-            continue
+        assert found == "TrackBar1", f"Tab from the button before the demonstration went to {found!r}"
         visit.browser.keys(keys)
         found = poll(lambda: visit.browser.script(focused), lambda f: f == expected, 2)
-        if found != expected:
-            errors.append(f"after {keys} from TrackBar1 the focus is on {found!r}, expected {expected}")
-    errors += link_and_size_errors(visit, frame)
-    errors += visit.open()
-    if visit.browser.script("document.getElementById('ViewLinkLine').hidden") is not True:
-        errors.append("standalone the page shows the link to its view, which its address bar holds")
-    visit.browser.keys(["Tab", "Tab", "Prior"])  # the keys go to the bar that has the focus
-    x0, y0, degrees, tenths = START
-    return errors + visit.expect("keys-to-the-focused-bar", (x0, y0, degrees + 10, tenths))
+        assert found == expected, f"after {keys} from TrackBar1 the focus is on {found!r}"
+
+    def test_framed_link_and_size(self, visit):
+        no_errors(link_and_size_errors(visit))
+
+    def test_keys_go_to_the_focused_bar(self, visit):
+        errors = visit.open()
+        if visit.browser.script("document.getElementById('ViewLinkLine').hidden") is not True:
+            errors.append("standalone the page shows the link to its view, which its address bar holds")
+        visit.browser.keys(["Tab", "Tab", "Prior"])
+        x0, y0, degrees, tenths = START
+        no_errors(errors + visit.expect("keys-to-the-focused-bar", (x0, y0, degrees + 10, tenths)))
 
 
-def link_and_size_errors(visit, frame):
+def link_and_size_errors(visit):
     """Inside a frame: the link to the view follows the bars, and the host has been told the
     frame's content height, the last time after the last arrangement."""
-    errors = []
+    errors, frame = [], FRAME
     visit.browser.open(visit.url.replace("index.html", "embedding.html"))
-    poll(lambda: visit.browser.script(f"!!({frame}.document.body && {frame}.document.body.dataset.firstFrame)"),
-         bool, 30, 0.05)
+    poll(lambda: visit.browser.script(FRAME_SHOWN), bool, 30, 0.05)
     visit.browser.script("(document.getElementById('Before').focus(), true)")
     link = f"{frame}.document.getElementById('ViewLink')"
     x0, y0, degrees, tenths = START
@@ -165,7 +170,7 @@ def link_and_size_errors(visit, frame):
     return errors
 
 
-def check_pointer(visit):
+def test_pointer(visit):
     """A click beside the first thumb pages 10 towards the pointer, also on the tick marks; a held
     press pages until the thumb reaches the pointer; a dragged thumb follows the pointer; the wheel
     moves 3 a notch; where the engine's driver has a finger (Chromium's), a tap beside a thumb pages
@@ -181,7 +186,7 @@ def check_pointer(visit):
     # Held beside the thumb, 60 positions to the left: pages until the thumb is under the pointer,
     # the first page whose thumb covers it.
     x, y = thumb_centre(0, x0 - 10)
-    target_x = x - round(60 * SPAN / 360)
+    target_x = x - pixels_for(0, 60)
     stop = next(v for v in range(x0 - 10, -1, -10) if abs(thumb_centre(0, v)[0] - target_x) <= THUMB // 2)
     visit.browser.mouse([(target_x, y, "move"), (target_x, y, "down")])
     poll(lambda: visit.positions()[0], lambda at: at <= stop, STATE_SECONDS)
@@ -191,7 +196,7 @@ def check_pointer(visit):
     x, y = thumb_centre(2, degrees)
     visit.browser.mouse([(x, y, "move"), (x, y, "down"), (x + 20, y + 1, "move"), (x + 40, y + 1, "move"),
                          (x + 40, y + 1, "up")])
-    dragged = degrees + round(40 * 360 / SPAN)
+    dragged = degrees + positions_for(2, 40)
     errors += visit.expect("drag", (stop, y0 + 10, dragged, tenths))
     x, y = thumb_centre(3, tenths)
     visit.browser.wheel(x, y, -1)
@@ -200,49 +205,98 @@ def check_pointer(visit):
     visit.browser.wheel(x, y, 1)
     errors += visit.expect("wheel-down", (stop, y0 + 10, dragged, tenths + 3))
     if not hasattr(visit.browser, "touch"):
-        return errors
+        no_errors(errors)
+        return
     # A finger: a tap right of the scale's thumb pages up, then the thumb dragged 27 pixels left.
     x, y = thumb_centre(3, tenths + 3)
     visit.browser.touch([(x + 25, y, "down"), (x + 25, y, "up")])
     errors += visit.expect("tap", (stop, y0 + 10, dragged, tenths + 13))
     x, y = thumb_centre(3, tenths + 13)
     visit.browser.touch([(x, y, "down"), (x - 14, y + 1, "move"), (x - 27, y + 2, "move"), (x - 27, y + 2, "up")])
-    return errors + visit.expect("touch-drag", (stop, y0 + 10, dragged, tenths + 13 - round(27 * 99 / SPAN)))
+    no_errors(errors + visit.expect("touch-drag", (stop, y0 + 10, dragged, tenths + 13 - positions_for(3, 27))))
 
 
-def check_fault(visit):
-    """A fault in the change handler: the error box with its text and OK focused; Enter closes it and
-    gives the focus back to the bar; the next change reaches the handler again (and meets the fault
-    again: it stays in that handler)."""
-    errors = visit.open("?fault=TrackBar1Change")
-    visit.browser.keys(["Right"])
-    if not poll(lambda: visit.browser.script("document.getElementById('ErrorBox').open"), seconds=STATE_SECONDS):
-        return errors + ["no error box after a fault in TrackBar1Change"]
-    text = visit.browser.script("document.getElementById('ErrorText').textContent")
-    if text != "A fault was put into TrackBar1Change.":
-        errors.append(f"error box text {text!r}")
-    if visit.focused() != "ErrorOk":
-        errors.append(f"the focus is on {visit.focused()!r} in the error box, expected its OK button")
-    visit.browser.keys(["Return"])
-    if not poll(lambda: not visit.browser.script("document.getElementById('ErrorBox').open"), seconds=5):
-        errors.append("Enter left the error box open")
-    if visit.focused() != "TrackBar1":
-        errors.append(f"after the error box the focus is on {visit.focused()!r}, expected TrackBar1")
-    visit.browser.keys(["Right"])
-    if not poll(lambda: visit.browser.script("document.getElementById('ErrorBox').open"), seconds=STATE_SECONDS):
-        errors.append("a second change did not reach the handler")
-    errors += paint_fault_errors(visit)
-    # The box's message is the page's own, never an uncaught error.
-    errors += [f"console: {line}" for line in visit.browser.console() if "fault" in line]
-    # The site that ships takes no fault from its address: the same change just changes the value.
-    errors += Visit(visit.browser, SHIPPED.url(), OPTIONS.out).open("?fault=TrackBar1Change")
-    visit.browser.keys(["Right"])
-    time.sleep(0.3)
-    if visit.browser.script("document.getElementById('ErrorBox').open"):
-        errors.append("the shipped site took a fault from its address")
-    if visit.positions()[0] != START[0] + 1:
-        errors.append(f"on the shipped site Right moved TrackBar1 to {visit.positions()[0]}")
-    return errors
+@pytest.fixture(scope="module")
+def shipped(options):
+    """The site that ships, served beside the one with faults."""
+    server = Served(options.shipped_site)
+    yield server
+    server.close()
+
+
+BOX_OPEN = "document.getElementById('ErrorBox').open"
+
+
+@pytest.mark.console_errors  # (the box shows what the console says)
+class TestFault:
+    """The error box of a fault put into a handler (?fault=HANDLER); the site that ships takes none."""
+
+    def test_change_handler(self, visit):
+        """A fault in the change handler: the error box with its text and OK focused; Enter closes it
+        and gives the focus back to the bar; the next change reaches the handler again (and meets
+        the fault again: it stays in that handler). The box's message is the page's own, never an
+        uncaught error."""
+        errors = visit.open("?fault=TrackBar1Change")
+        visit.browser.keys(["Right"])
+        assert poll(lambda: visit.browser.script(BOX_OPEN), seconds=STATE_SECONDS), \
+            "no error box after a fault in TrackBar1Change"
+        text = visit.browser.script("document.getElementById('ErrorText').textContent")
+        if text != "A fault was put into TrackBar1Change.":
+            errors.append(f"error box text {text!r}")
+        if visit.focused() != "ErrorOk":
+            errors.append(f"the focus is on {visit.focused()!r} in the error box, expected its OK button")
+        visit.browser.keys(["Return"])
+        if not poll(lambda: not visit.browser.script(BOX_OPEN), seconds=5):
+            errors.append("Enter left the error box open")
+        if visit.focused() != "TrackBar1":
+            errors.append(f"after the error box the focus is on {visit.focused()!r}, expected TrackBar1")
+        visit.browser.keys(["Right"])
+        if not poll(lambda: visit.browser.script(BOX_OPEN), seconds=STATE_SECONDS):
+            errors.append("a second change did not reach the handler")
+        errors += [f"console: {line}" for line in visit.browser.console() if "fault" in line]
+        no_errors(errors)
+
+    @pytest.mark.parametrize("handler, source_painted", [("PaintBox2Paint", False), ("PaintBox1Paint", True)],
+                             ids=["in the source view's paint", "in the preview's paint"])
+    def test_paint(self, visit, handler, source_painted):
+        """A fault in a view's paint, met at the first paint and at every move: the error box each
+        time; what was done before the fault still shows (the label's new value, and with a fault in
+        the preview's paint the source view's), what comes after it does not (the preview)."""
+        source_places, preview_places = VIEW_PLACES[:SOURCE_VIEW_PIXELS], VIEW_PLACES[SOURCE_VIEW_PIXELS:]
+        errors = visit.open(f"?fault={handler}")
+        shots = []
+        for keys in ([], ["Right"]):
+            visit.browser.keys(keys)
+            if not poll(lambda: visit.browser.script(BOX_OPEN), seconds=STATE_SECONDS):
+                errors.append(f"{handler}: no error box after {keys or 'the first paint'}")
+            text = visit.browser.script("document.getElementById('ErrorText').textContent")
+            if text != f"A fault was put into {handler}.":
+                errors.append(f"{handler}: error box text {text!r}")
+            visit.browser.keys(["Return"])
+            if not poll(lambda: not visit.browser.script(BOX_OPEN), seconds=5):
+                errors.append(f"{handler}: Enter left the error box open (the focus on {visit.focused()!r})")
+            shots.append(settled(visit, f"{handler}-{len(shots)}"))
+        label, want = visit.browser.script("document.getElementById('Label9').textContent"), shown_value(0, START[0] + 1)[1]
+        if label != want:
+            errors.append(f"{handler}: after a move Label9 reads {label!r}, expected {want!r}")
+        before, after = shots
+        if any(before.shown(*p, 1) != after.shown(*p, 1) for p in source_places) != source_painted:
+            errors.append(f"{handler}: a move {'left' if source_painted else 'changed'} the source view "
+                          f"{'as it was' if source_painted else 'though its paint failed'}")
+        if any(before.shown(*p, 1) != after.shown(*p, 1) for p in preview_places):
+            errors.append(f"{handler}: a move changed the preview, whose paint (or the paint before it) failed")
+        no_errors(errors)
+
+    def test_shipped_site_takes_none(self, visit, shipped, out):
+        """The site that ships takes no fault from its address: the same change just changes the value."""
+        errors = Visit(visit.browser, shipped.url(), out).open("?fault=TrackBar1Change")
+        visit.browser.keys(["Right"])
+        time.sleep(0.3)
+        if visit.browser.script(BOX_OPEN):
+            errors.append("the shipped site took a fault from its address")
+        if visit.positions()[0] != START[0] + 1:
+            errors.append(f"on the shipped site Right moved TrackBar1 to {visit.positions()[0]}")
+        no_errors(errors)
 
 
 def settled(visit, name):
@@ -257,42 +311,7 @@ def settled(visit, name):
     return last
 
 
-def paint_fault_errors(visit):
-    """A fault in a view's paint, met at the first paint and at every move: the error box each time;
-    what was done before the fault still shows (the label's new value, and with a fault in the
-    preview's paint the source view's), what comes after it does not (the preview)."""
-    errors = []
-    source_places, preview_places = VIEW_PLACES[:SOURCE_VIEW_PIXELS], VIEW_PLACES[SOURCE_VIEW_PIXELS:]
-    box_open = "document.getElementById('ErrorBox').open"
-    for handler, source_painted in (("PaintBox2Paint", False), ("PaintBox1Paint", True)):
-        before_handler = len(errors)
-        errors += visit.open(f"?fault={handler}")
-        shots = []
-        for keys in ([], ["Right"]):
-            visit.browser.keys(keys)
-            if not poll(lambda: visit.browser.script(box_open), seconds=STATE_SECONDS):
-                errors.append(f"{handler}: no error box after {keys or 'the first paint'}")
-            text = visit.browser.script("document.getElementById('ErrorText').textContent")
-            if text != f"A fault was put into {handler}.":
-                errors.append(f"{handler}: error box text {text!r}")
-            visit.browser.keys(["Return"])
-            if not poll(lambda: not visit.browser.script(box_open), seconds=5):
-                errors.append(f"{handler}: Enter left the error box open (the focus on {visit.focused()!r})")
-            shots.append(settled(visit, f"{handler}-{len(shots)}"))
-        label, want = visit.browser.script("document.getElementById('Label9').textContent"), shown_value(0, START[0] + 1)[1]
-        if label != want:
-            errors.append(f"{handler}: after a move Label9 reads {label!r}, expected {want!r}")
-        before, after = shots
-        if any(before.shown(*p, 1) != after.shown(*p, 1) for p in source_places) != source_painted:
-            errors.append(f"{handler}: a move {'left' if source_painted else 'changed'} the source view "
-                          f"{'as it was' if source_painted else 'though its paint failed'}")
-        if any(before.shown(*p, 1) != after.shown(*p, 1) for p in preview_places):
-            errors.append(f"{handler}: a move changed the preview, whose paint (or the paint before it) failed")
-        print(f"{handler}: {errors[before_handler:] or 'the error box at each paint, what came before it shown'}")
-    return errors
-
-
-def check_address(visit):
+def test_address(visit):
     """Opened with positions in its address, the page starts there; the address follows the bars
     without new history entries; values out of range are clamped, others passed over; a drag across
     a whole bar (360 positions, far more address changes than an engine allows unthrottled) ends
@@ -319,8 +338,8 @@ def check_address(visit):
     if visit.browser.script("history.length") != history:
         errors.append("the bars' moves added history entries")
     visit.browser.script("location.hash = '#x=9999&y=-5&a=4.5&s=ten'")  # as a visitor edits it
-    errors += visit.expect("clamped-and-passed-over", (360, 0, moved[2], moved[3]))
-    x, y = thumb_centre(0, 360)
+    errors += visit.expect("clamped-and-passed-over", (TRACK_BARS[0][2], TRACK_BARS[1][1], moved[2], moved[3]))
+    x, y = thumb_centre(0, TRACK_BARS[0][2])
     left = thumb_centre(0, 0)[0]
     steps = [(x, y, "move"), (x, y, "down")] + [(round(x + (left - x) * i / 150), y, "move") for i in range(1, 151)]
     visit.browser.mouse(steps + [(left, y, "up")])
@@ -329,23 +348,23 @@ def check_address(visit):
     if visit.browser.script("document.getElementById('ErrorBox').open"):
         errors.append("the drag ended with the error box: " + visit.browser.script(
             "document.getElementById('ErrorText').textContent"))
-    return errors
+    no_errors(errors)
 
 
-def check_locale(visit):
+def test_comma_locale(visit, options):
     """The scale's value in the browser's language: a comma in German, as it opens and after a key,
     in the label and in the value text a screen reader reads."""
     errors = visit.open()
     text = visit.browser.script("document.getElementById('Label12').textContent")
     if text != "1,00":
-        errors.append(f"in {OPTIONS.language} the scale reads {text!r}, expected '1,00'")
+        errors.append(f"in {options.language} the scale reads {text!r}, expected '1,00'")
     visit.browser.keys(["Tab", "Tab", "Tab", "Right"])
     shown = "[document.getElementById('Label12').textContent, document.getElementById('TrackBar4').getAttribute('aria-valuetext')]"
     found = poll(lambda: visit.browser.script(shown), lambda t: t == ["1,10", "1,10"], STATE_SECONDS)
     if found != ["1,10", "1,10"]:
-        errors.append(f"in {OPTIONS.language}, one step up, the scale reads {found[0]!r} (value text {found[1]!r}), "
+        errors.append(f"in {options.language}, one step up, the scale reads {found[0]!r} (value text {found[1]!r}), "
                       "expected '1,10'")
-    return errors
+    no_errors(errors)
 
 
 # A course's page on another origin with the demonstration framed twice: its search box, focused by
@@ -358,12 +377,12 @@ COURSE = """<!DOCTYPE html><html lang="en"><title>Course</title><link rel="icon"
 document.getElementById("Search").focus();</script>"""
 
 
-def check_guest(visit):
+def test_framed_takes_no_focus(visit, out):
     """Framed by a page of another origin, the demonstration takes no focus as it loads: the host's
     search box keeps it and what the visitor types goes there, Page Down and End too; Tab from it
     enters the first frame; each frame tells the host its height."""
     errors = []
-    course = Served(os.path.join(OPTIONS.out), {"course.html": COURSE.format(url=visit.url)})
+    course = Served(out, {"course.html": COURSE.format(url=visit.url)})
     try:
         visit.browser.open(course.url("course.html"))
         poll(lambda: visit.browser.script("window.told.length"), lambda n: n >= 2, STATE_SECONDS)
@@ -384,7 +403,7 @@ def check_guest(visit):
             errors.append(f"Tab from the host's search box went to {found!r}, expected the first frame")
     finally:
         course.close()
-    return errors
+    no_errors(errors)
 
 
 # The twenty states the reduced view is checked at: each corner of the picture, every quarter turn
@@ -401,160 +420,167 @@ NARROW_FRAME = """<!DOCTYPE html><html lang="en"><title>Narrow</title><link rel=
 <iframe id="Demonstration" src="index.html" width="{width}" height="560" style="border: 0; display: block"
         title="The demonstration"></iframe>"""
 NARROW_WIDTHS = (280, 320, 360)
+PAGES.update({"embedding.html": EMBEDDING, **{f"narrow-{w}.html": NARROW_FRAME.format(width=w) for w in NARROW_WIDTHS}})
 
 
-def check_reduced(visit):
-    """A frame narrower than the view at one device pixel a picture pixel (280, 320 or 360 wide, at
-    ratio 1): the source view drawn with fewer pixels, each the picture's area average or the
-    outline's red, and the outline whole at every state. (The preview, below it there, is drawn
-    one device pixel a pixel at every size: web_test.py's screens.)"""
-    frame = "document.getElementById('Demonstration').contentWindow"
-    visit.browser.open(visit.url.replace("index.html", f"narrow-{OPTIONS.width}.html"))
-    poll(lambda: visit.browser.script(f"!!({frame}.document.body && {frame}.document.body.dataset.firstFrame)"),
-         bool, 30, 0.05)
-    box = (f"(() => {{ const c = {frame}.document.getElementById('PaintBox2'), r = c.getBoundingClientRect();"
+class TestReduced:
+    """A frame narrower than the view at one device pixel a picture pixel (--width: 280, 320 or 360,
+    at ratio 1): the source view drawn with fewer pixels, each the picture's area average or the
+    outline's red, and the outline whole at every state. (The preview, below it there, is drawn one
+    device pixel a pixel at every size: web_screens_test.py.)"""
+
+    BOX = (f"(() => {{ const c = {FRAME}.document.getElementById('PaintBox2'), r = c.getBoundingClientRect();"
            " return [r.left, r.top, r.width, r.height, c.width, c.height]; })()")
-    # Where the view stands once the page has settled (a scroll bar that comes arranges it again).
-    last = None
-    for _ in range(20):
-        time.sleep(0.25)
-        found = visit.browser.script(box)
-        if found == last:
-            break
-        last = found
-    settled = found
-    left, top, width, height, columns, rows = settled
-    if (round(width), round(height)) != (columns, rows) or columns >= PIC.width:
-        return [f"the source view is {width} x {height} on the screen with {columns} x {rows} pixels, "
-                "expected fewer than the picture's, one a device pixel"]
-    greys = reduced_greys(PIC, columns, rows)
-    left, top, errors = round(left), round(top), []
-    positions = (f"[1, 2, 3, 4].map(i => Math.round({frame}.document.getElementById('TrackBar' + i)"
-                 ".getAttribute('aria-valuenow') * (i === 4 ? 10 : 1)))")
-    for params in REDUCED_STATES:
-        visit.browser.script(f"({frame}.location.hash = " + "'#x={}&y={}&a={}&s={}', true)".format(*params))
+
+    @pytest.fixture(scope="class")
+    def framed(self, visit, options):
+        """The view's place and pixels once the page in the narrow frame has settled (a scroll bar
+        that comes arranges it again): [left, top, width, height, columns, rows]."""
+        visit.browser.open(visit.url.replace("index.html", f"narrow-{options.width}.html"))
+        poll(lambda: visit.browser.script(FRAME_SHOWN), bool, 30, 0.05)
+        last = None
+        for _ in range(20):
+            time.sleep(0.25)
+            found = visit.browser.script(self.BOX)
+            if found == last:
+                break
+            last = found
+        return found
+
+    def test_view_has_one_pixel_a_device_pixel(self, framed, picture):
+        left, top, width, height, columns, rows = framed
+        assert (round(width), round(height)) == (columns, rows) and columns < picture.width, \
+            (f"the source view is {width} x {height} on the screen with {columns} x {rows} pixels, "
+             "expected fewer than the picture's, one a device pixel")
+
+    @pytest.fixture(scope="class")
+    def greys(self, framed, picture):
+        """The picture reduced to the view's pixels, as computed here."""
+        return reduced_greys(picture, *framed[4:])
+
+    @pytest.mark.parametrize("params", REDUCED_STATES, ids=["x {} y {} angle {} scale {}".format(*p) for p in REDUCED_STATES])
+    def test_state(self, visit, framed, greys, picture, params):
+        left, top = framed[:2]
+        positions = (f"[1, 2, 3, 4].map(i => Math.round({FRAME}.document.getElementById('TrackBar' + i)"
+                     ".getAttribute('aria-valuenow') * (i === 4 ? 10 : 1)))")
+        visit.browser.script(f"({FRAME}.location.hash = " + "'#x={}&y={}&a={}&s={}', true)".format(*params))
         name = "reduced-{}-{}-{}-{}".format(*params)
         shot, found = visit.wait_for(name, lambda shot: reduced_view_errors(
-            lambda x, y: shot.pixel(left + x, top + y), PIC, greys, params))
+            lambda x, y: shot.pixel(round(left) + x, round(top) + y), picture, greys, params))
         at = tuple(visit.browser.script(positions))
-        if visit.browser.script(box) != settled:
-            found = [f"the view moved to {visit.browser.script(box)}"] + found
-        if found or at != params:
-            errors.append(f"{name}: the bars at {at}; {found[:3]}")
-        else:
-            print(f"{name}: the reduced view ({columns} x {rows}) as computed here")
-    return errors
+        if visit.browser.script(self.BOX) != framed:
+            found = [f"the view moved to {visit.browser.script(self.BOX)}"] + found
+        assert not found and at == params, f"{name}: the bars at {at}; {found[:3]}"
 
 
 LOADING = "document.getElementById('Status').textContent"
 
 
-def check_loading(visit):
-    """The module slow to come: the views and the status line say it is loading, and the keys
-    pressed meanwhile are applied once it has come. The module cut off by the network: a message
-    that says so and a button that tries again, which then starts the demonstration."""
-    errors = []
-    slow = Served(OPTIONS.site, delays={"affine_page.js": 4, "affine_page_nosimd.js": 4})
-    try:
-        visit.browser.open("about:blank")
-        visit.browser.script(f"(location.href = '{slow.url()}', true)")
-        said = poll(lambda: visit.browser.script(f"document.getElementById('Status') ? {LOADING} : ''"), bool, 3, 0.05)
-        if said != "Loading the demonstration…":
-            errors.append(f"while the module comes the status line reads {said!r}")
-        _, blank = visit.wait_for("loading", lambda shot: [] if any(
-            shot.pixel(VIEW[0] + x, VIEW[1] + y) != shot.pixel(VIEW[0], VIEW[1])
-            for x in range(0, 360, 2) for y in range(200, 280)) else ["blank"])
-        if blank:
-            errors.append("while the module comes the source view is blank")
-        if visit.browser.script("!!document.body.dataset.firstFrame"):
-            errors.append("the module came before the keys, which checks nothing")
-        visit.browser.keys(["Right"] * 5)
-        poll(lambda: visit.browser.script("!!document.body.dataset.firstFrame"), bool, 15)
-        errors += visit.expect("keys-while-loading", (START[0] + 5, *START[1:]))
-        if visit.browser.script(LOADING):
-            errors.append(f"once the module has come the status line still reads {visit.browser.script(LOADING)!r}")
-    finally:
-        slow.close()
-    cut = Served(OPTIONS.site, dropped={"affine_page.js", "affine_page_nosimd.js"})
-    try:
-        visit.browser.open(cut.url())
-        shown = poll(lambda: visit.browser.script("!document.getElementById('Message').hidden"), bool, STATE_SECONDS)
-        message = visit.message()
-        visit.screenshot("dropped")
-        if not shown or "could not be fetched" not in message or "network" not in message:
-            errors.append(f"with the module cut off the page says {message!r}")
-        cut.dropped.clear()
-        at = visit.browser.script("(() => { const b = document.getElementById('TryAgain'); if (!b) return null;"
-                                  " const r = b.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-        if not at:
-            return errors + ["with the module cut off there is no button that tries again"]
-        visit.browser.mouse([(at[0], at[1], "move"), (at[0], at[1], "down"), (at[0], at[1], "up")])
-        poll(lambda: visit.browser.script("!!document.body.dataset.firstFrame"), bool, STATE_SECONDS)
-        errors += visit.expect("tried-again", START)
-    finally:
-        cut.close()
-    return errors
+@pytest.mark.console_errors  # (a module cut off is the network's own error)
+class TestLoadingAndFailing:
+    def test_slow_module(self, visit, options):
+        """The module slow to come: the views and the status line say it is loading, and the keys
+        pressed meanwhile are applied once it has come."""
+        errors = []
+        slow = Served(options.site, delays={"affine_page.js": 4, "affine_page_nosimd.js": 4})
+        try:
+            visit.browser.open("about:blank")
+            visit.browser.script(f"(location.href = '{slow.url()}', true)")
+            said = poll(lambda: visit.browser.script(f"document.getElementById('Status') ? {LOADING} : ''"), bool, 3, 0.05)
+            if said != "Loading the demonstration…":
+                errors.append(f"while the module comes the status line reads {said!r}")
+            _, blank = visit.wait_for("loading", lambda shot: [] if any(
+                shot.pixel(VIEW[0] + x, VIEW[1] + y) != shot.pixel(VIEW[0], VIEW[1])
+                for x in range(0, VIEW_SIZE[0], 2) for y in range(200, 280)) else ["blank"])
+            if blank:
+                errors.append("while the module comes the source view is blank")
+            if visit.browser.script("!!document.body.dataset.firstFrame"):
+                errors.append("the module came before the keys, which checks nothing")
+            visit.browser.keys(["Right"] * 5)
+            poll(lambda: visit.browser.script("!!document.body.dataset.firstFrame"), bool, 15)
+            errors += visit.expect("keys-while-loading", (START[0] + 5, *START[1:]))
+            if visit.browser.script(LOADING):
+                errors.append(f"once the module has come the status line still reads {visit.browser.script(LOADING)!r}")
+        finally:
+            slow.close()
+        no_errors(errors)
+
+    def test_module_cut_off(self, visit, options):
+        """The module cut off by the network: a message that says so and a button that tries again,
+        which then starts the demonstration."""
+        cut = Served(options.site, dropped={"affine_page.js", "affine_page_nosimd.js"})
+        try:
+            visit.browser.open(cut.url())
+            shown = poll(lambda: visit.browser.script("!document.getElementById('Message').hidden"), bool, STATE_SECONDS)
+            message = visit.message()
+            visit.screenshot("dropped")
+            assert shown and "could not be fetched" in message and "network" in message, \
+                f"with the module cut off the page says {message!r}"
+            cut.dropped.clear()
+            at = visit.browser.script("(() => { const b = document.getElementById('TryAgain'); if (!b) return null;"
+                                      " const r = b.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+            assert at, "with the module cut off there is no button that tries again"
+            visit.browser.mouse([(at[0], at[1], "move"), (at[0], at[1], "down"), (at[0], at[1], "up")])
+            poll(lambda: visit.browser.script("!!document.body.dataset.firstFrame"), bool, STATE_SECONDS)
+            no_errors(visit.expect("tried-again", START))
+        finally:
+            cut.close()
 
 
 SERVICE_WORKER_ACTIVE = ("navigator.serviceWorker.getRegistration()"
                          ".then(r => !!(r && r.active && r.active.state === 'activated'))")
 
 
-def check_offline(visit):
+@pytest.mark.parametrize("framed", [False, True], ids=["standalone", "in a frame of another origin"])
+def test_reopened_offline(visit, options, out, framed):
     """Opened once over the network, the page opens again with the server gone, standalone and in a
     frame of another origin, and works; its content security policy allows nothing inline."""
     errors = []
-    policy = None
-    for framed in (False, True):
-        site = Served(OPTIONS.site)
-        host = Served(OPTIONS.out, {"host.html": HOST.format(url=site.url())}) if framed else None
-        where = "in a frame" if framed else "standalone"
-        try:
-            visit.browser.open(host.url("host.html") if framed else site.url())
-            if not framed:
-                poll(lambda: visit.browser.script(FIRST_FRAME_SHOWN), bool, STATE_SECONDS)
-                policy = visit.browser.script(POLICY)
-                if not poll(lambda: visit.browser.script(SERVICE_WORKER_ACTIVE), bool, 20):
-                    errors.append("no service worker became active")
-            else:
-                time.sleep(6)  # the frame's worker installs (the frame is another origin's, unseen from here)
-        finally:
-            site.close()
-        try:
-            visit.browser.open(host.url("host.html") if framed else site.url())
-            time.sleep(1)
-            _, found = visit.wait_for(f"offline-{'framed' if framed else 'standalone'}", lambda shot: view_errors(
-                lambda x, y: shot.shown(x, y, visit.ratio), PIC, START, 1))
-            if found:
-                errors.append(f"reopened with the server gone, {where}: {found[:3]}")
-            else:
-                print(f"reopened with the server gone, {where}: the views as computed here")
-        finally:
-            if host:
-                host.close()
-    if not policy or "'unsafe-inline'" in policy or "default-src 'none'" not in policy:
-        errors.append(f"the page's content security policy is {policy!r}")
-    return errors
+    site = Served(options.site)
+    host = Served(out, {"host.html": HOST.format(url=site.url())}) if framed else None
+    where = "in a frame" if framed else "standalone"
+    try:
+        visit.browser.open(host.url("host.html") if framed else site.url())
+        if not framed:
+            poll(lambda: visit.browser.script(FIRST_FRAME_SHOWN), bool, STATE_SECONDS)
+            policy = visit.browser.script(POLICY)
+            if not policy or "'unsafe-inline'" in policy or "default-src 'none'" not in policy:
+                errors.append(f"the page's content security policy is {policy!r}")
+            if not poll(lambda: visit.browser.script(SERVICE_WORKER_ACTIVE), bool, 20):
+                errors.append("no service worker became active")
+        else:
+            time.sleep(6)  # the frame's worker installs (the frame is another origin's, unseen from here)
+    finally:
+        site.close()
+    try:
+        visit.browser.open(host.url("host.html") if framed else site.url())
+        time.sleep(1)
+        _, found = visit.wait_for(f"offline-{'framed' if framed else 'standalone'}", lambda shot: view_errors(
+            lambda x, y: shot.shown(x, y, visit.ratio), visit.picture, START, 1))
+        if found:
+            errors.append(f"reopened with the server gone, {where}: {found[:3]}")
+    finally:
+        if host:
+            host.close()
+    no_errors(errors)
 
 
-SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Which version each of two of the page's files is, as the page fetches them (through its worker).
 VERSIONS = ("Promise.all(['page.js', 'page.css'].map(name => fetch(name).then(r => r.text())))"
             ".then(([script, style]) => [script.includes('// the new version'), style.includes('/* the new version */')])")
 
 
-def check_new_version(visit):
+def test_new_version_replaces_the_old_whole(visit, options, out):
     """A new version of the site, its worker and its files, served where the page was opened: the
     page opens whole in the old version until no page of it is open, then whole in the new one,
     never with one file of each."""
-    errors, site = [], os.path.join(OPTIONS.out, "site")
+    errors, site = [], os.path.join(out, "site")
     shutil.rmtree(site, ignore_errors=True)
-    shutil.copytree(OPTIONS.site, site)
+    shutil.copytree(options.site, site)
     served = Served(site)
     try:
         visit.browser.open(served.url())
-        if not poll(lambda: visit.browser.script(SERVICE_WORKER_ACTIVE), bool, 20):
-            return ["no service worker became active"]
+        assert poll(lambda: visit.browser.script(SERVICE_WORKER_ACTIVE), bool, 20), "no service worker became active"
         with open(os.path.join(site, "page.js"), "a", encoding="utf-8") as f:
             f.write("// the new version\n")
         with open(os.path.join(site, "page.css"), "a", encoding="utf-8") as f:
@@ -572,7 +598,6 @@ def check_new_version(visit):
             time.sleep(2)  # browsers look for a new worker a moment after a page has opened
             visit.browser.leave()  # no page of the old version open
             time.sleep(0.5)
-        print(f"the versions of page.js and page.css each time the page opened: {seen}")
         if any(script != style for script, style in seen):
             errors.append(f"the page opened with one file of each version: {seen}")
         if seen[-1:] != [[True, True]]:
@@ -581,7 +606,7 @@ def check_new_version(visit):
             errors.append(f"the old version's page, still open as the new one came, was not the old version whole: {seen}")
     finally:
         served.close()
-    return errors
+    no_errors(errors)
 
 
 FIRST_FRAME_SHOWN = "!!document.body.dataset.firstFrame"
@@ -593,11 +618,11 @@ HOST = """<!DOCTYPE html><html lang="en"><title>Host</title><link rel="icon" hre
 <iframe src="{url}" width="640" height="560" style="border: 0; display: block" title="The demonstration"></iframe>"""
 
 
-def check_one_file(visit):
+def test_one_file(visit, options, out):
     """The page in one file, opened from the file system at a teacher's link: it starts there, the
     keys move it, and its policy allows nothing inline but what it names by digest."""
-    url = "file://" + os.path.abspath(OPTIONS.one_file)
-    errors = Visit(visit.browser, url, OPTIONS.out, visit.ratio, PIC).open("#x=178&y=258&a=40&s=30")
+    url = "file://" + os.path.abspath(options.one_file)
+    errors = Visit(visit.browser, url, out, visit.ratio, visit.picture).open("#x=178&y=258&a=40&s=30")
     errors += visit.expect("one-file-at-a-link", (178, 258, 40, 30))
     visit.browser.keys(["Right", "Tab", "Prior"])
     errors += visit.expect("one-file-moved", (179, 268, 40, 30))
@@ -607,7 +632,7 @@ def check_one_file(visit):
     if visit.browser.script("performance.getEntriesByType('resource').length"):
         errors.append("the page in one file loaded files: " + str(visit.browser.script(
             "performance.getEntriesByType('resource').map(e => e.name.slice(0, 60))")))
-    return errors
+    no_errors(errors)
 
 
 def shown_language(tag):
@@ -643,24 +668,27 @@ def language_errors(visit, code, when):
     return errors
 
 
-def check_language(visit):
-    """The page in the browser's language (OPTIONS.language): its texts in that language where the
-    page has a catalogue for it, else the captions' own; the address's #lang= over it, kept in the
+class TestLanguage:
+    """The page in the browser's language (--language): its texts in that language where the page
+    has a catalogue for it, else the captions' own; the address's #lang= over it, kept in the
     address as the bars move."""
-    code = shown_language(OPTIONS.language)
-    errors = visit.open()
-    errors += language_errors(visit, code, f"in a browser in {OPTIONS.language}")
-    other = next(c for c in sorted(CATALOGUES) + [SOURCE_LANGUAGE] if c != code)
-    visit.browser.open("about:blank")
-    errors += visit.open(f"#lang={other}")
-    errors += language_errors(visit, other, f"at #lang={other}")
-    visit.browser.keys(["Right"])
-    want = "#x={}&y={}&a={}&s={}&lang={}".format(START[0] + 1, *START[1:], other)
-    found = poll(lambda: visit.browser.script("location.hash"), lambda h: h == want, 3)
-    if found != want:
-        errors.append(f"after a key at #lang={other} the address reads {found!r}, expected {want!r}")
-    visit.screenshot(f"in-{other}")
-    return errors
+
+    def test_browser_language(self, visit, options):
+        errors = visit.open()
+        no_errors(errors + language_errors(visit, shown_language(options.language), f"in a browser in {options.language}"))
+
+    def test_address_language_over_it(self, visit, options):
+        other = next(c for c in sorted(CATALOGUES) + [SOURCE_LANGUAGE] if c != shown_language(options.language))
+        visit.browser.open("about:blank")
+        errors = visit.open(f"#lang={other}")
+        errors += language_errors(visit, other, f"at #lang={other}")
+        visit.browser.keys(["Right"])
+        want = "#x={}&y={}&a={}&s={}&lang={}".format(START[0] + 1, *START[1:], other)
+        found = poll(lambda: visit.browser.script("location.hash"), lambda h: h == want, 3)
+        if found != want:
+            errors.append(f"after a key at #lang={other} the address reads {found!r}, expected {want!r}")
+        visit.screenshot(f"in-{other}")
+        no_errors(errors)
 
 
 AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node", "node_modules", "axe-core", "axe.min.js")
@@ -672,54 +700,21 @@ AXE_RUN = """axe.run(document, {runOnly: {type: "rule", values: axe.getRules().m
                violations: r.violations.map(v => v.id + ": " + v.nodes.map(n => n.target.join(" ")).join(", "))}))"""
 
 
-def check_audit(visit):
-    """axe-core's every rule finds nothing on the page as it opens, nor after a key walk through
-    all four bars."""
-    errors = visit.open()
-    with open(AXE, encoding="utf-8") as f:
-        visit.browser.script(f"(() => {{ {f.read()}; return axe.version; }})()")
-    for when, keys in (("as it opens", []), ("after a key walk", ["Prior", "Tab", "Next", "Tab", "End", "Tab",
-                                                                  "Right", "shift+Tab", "Home"])):
-        visit.browser.keys(keys)
-        found = visit.browser.script(AXE_RUN)
-        errors += [f"axe-core {when}: {violation}" for violation in found["violations"]]
-        print(f"axe-core {when}: {found['rules']} rules, {len(found['violations'])} violations")
-    return errors
+AXE_WHEN = {"as it opens": [], "after a key walk": ["Prior", "Tab", "Next", "Tab", "End", "Tab", "Right", "shift+Tab", "Home"]}
 
 
-def main():
-    global OPTIONS, PIC, SHIPPED
-    OPTIONS = parse_arguments()
-    PIC = Picture(OPTIONS.picture)
-    os.makedirs(OPTIONS.out, exist_ok=True)
-    name = (f"{OPTIONS.mode} in {OPTIONS.engine} ({OPTIONS.origin}{', ' + OPTIONS.language if OPTIONS.language else ''}"
-            f"{f', device-pixel ratio {OPTIONS.dpr:g}' if OPTIONS.dpr != 1 else ''})")
-    if OPTIONS.shipped_site:
-        SHIPPED = Served(OPTIONS.shipped_site)
-    pages = {"embedding.html": EMBEDDING, **{f"narrow-{w}.html": NARROW_FRAME.format(width=w) for w in NARROW_WIDTHS}}
-    server = None if OPTIONS.origin == "file" else Served(OPTIONS.site, pages)
-    url = "file://" + os.path.abspath(os.path.join(OPTIONS.site, "index.html")) if server is None else server.url()
-    browser = None
-    try:
-        browser = engine(OPTIONS.engine, VIEWPORT, OPTIONS.dpr, OPTIONS.language)
-        check = {"views": check_views, "keys": check_keys, "pointer": check_pointer, "fault": check_fault,
-                 "locale": check_locale, "audit": check_audit, "address": check_address, "guest": check_guest,
-                 "reduced": check_reduced, "loading": check_loading, "offline": check_offline,
-                 "new-version": check_new_version, "language": check_language,
-                 "one-file": check_one_file}[OPTIONS.mode]
-        errors = check(Visit(browser, url, OPTIONS.out, OPTIONS.dpr, PIC))
-        # (A fault's box shows what the console says; a module cut off is the network's own error.)
-        if OPTIONS.mode not in ("fault", "loading"):
-            errors += [f"console: {line}" for line in browser.console()]
-        return verdict(name, errors)
-    finally:
-        if browser:
-            browser.close()
-        if server:
-            server.close()
-        if SHIPPED:
-            SHIPPED.close()
+class TestAudit:
+    """axe-core's every rule finds nothing on the page as it opens, nor after a key walk through all
+    four bars."""
 
+    @pytest.fixture(scope="class")
+    def audited(self, opened):
+        with open(AXE, encoding="utf-8") as f:
+            opened.browser.script(f"(() => {{ {f.read()}; return axe.version; }})()")
+        return opened
 
-if __name__ == "__main__":
-    sys.exit(main())
+    @pytest.mark.parametrize("keys", AXE_WHEN.values(), ids=AXE_WHEN.keys())
+    def test_axe_finds_nothing(self, audited, keys):
+        audited.browser.keys(keys)
+        found = audited.browser.script(AXE_RUN)
+        assert found["rules"] > 0 and not found["violations"], "\n".join(found["violations"])

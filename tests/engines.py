@@ -142,9 +142,7 @@ class Chromium(Selenium):
         from browser import chromium
         arguments = [f"--lang={language}", f"--accept-lang={language}"] if language else []
         self.driver = chromium(arguments, logs=True, page_load=page_load)
-        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride",
-                                    {"width": viewport[0], "height": viewport[1], "deviceScaleFactor": ratio,
-                                     "mobile": False})
+        self.emulate(*viewport, ratio)
 
     def wheel(self, x, y, notches):
         from selenium.webdriver.common.action_chains import ActionChains
@@ -156,6 +154,20 @@ class Chromium(Selenium):
     def touch(self, steps):
         """One finger through the steps, (x, y, "down" | "move" | "up") in the viewport."""
         selenium_pointer(self.driver, steps, touch=True)
+
+    def emulate(self, width, height, ratio=1, mobile=False, touch=None, **more):
+        """Chromium's emulation of a screen of width x height CSS pixels at ratio device pixels a CSS
+        pixel, a phone's or tablet's where mobile (touch with it unless told), with more of the
+        protocol's settings (a screen orientation)."""
+        self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+            "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile, **more})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", {"enabled": mobile if touch is None else touch})
+
+    def evaluate(self, expression):
+        """An expression's value read through the protocol, which leaves nothing of the page's heap
+        behind (chromedriver's own commands do) and works with the page's scripts switched off."""
+        return self.driver.execute_cdp_cmd("Runtime.evaluate", {"expression": expression,
+                                                                "returnByValue": True})["result"].get("value")
 
     def console(self):
         return [entry["message"] for entry in self.driver.get_log("browser") if entry["level"] in ("SEVERE", "WARNING")]
@@ -297,13 +309,67 @@ class WebKit(OnDisplay, Selenium):
 
 
 def engine(name, viewport, ratio=1, language=None, **options):
-    language = language or LANGUAGE
     """The engine by name; options are Chromium's alone (page_load)."""
+    language = language or LANGUAGE
     if name == "chromium":
         return Chromium(viewport, ratio, language, **options)
     if name == "webkit":
         return WebKit(viewport, ratio, language)
     return Firefox(viewport, ratio, language)
+
+
+# The keys Input presses: DOM key, code and Windows key code, as a keyboard's would come.
+PROTOCOL_KEYS = {"Tab": ("Tab", "Tab", 9), "Left": ("ArrowLeft", "ArrowLeft", 37), "Right": ("ArrowRight", "ArrowRight", 39),
+                 "Up": ("ArrowUp", "ArrowUp", 38), "Down": ("ArrowDown", "ArrowDown", 40),
+                 "Prior": ("PageUp", "PageUp", 33), "Next": ("PageDown", "PageDown", 34), "Home": ("Home", "Home", 36),
+                 "End": ("End", "End", 35)}
+SHIFT = 8  # the protocol's modifier bit
+
+
+def inside(x, y):
+    """The nearest point of the viewport: a pointer cannot leave it."""
+    return min(max(x, 0), VIEWPORT[0] - 1), min(max(y, 0), VIEWPORT[1] - 1)
+
+
+class Input:
+    """Real input through Chromium's input pipeline (the protocol's Input domain, what
+    chromedriver's actions become), without chromedriver's own commands between."""
+
+    def __init__(self, driver):
+        self.driver = driver
+
+    def key(self, name, shift=False):
+        key, code, number = PROTOCOL_KEYS[name]
+        for kind in ("rawKeyDown", "keyUp"):
+            self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {"type": kind, "key": key, "code": code,
+                                                                  "windowsVirtualKeyCode": number,
+                                                                  "modifiers": SHIFT if shift else 0})
+
+    def mouse(self, kind, x, y, buttons=0, **more):
+        self.driver.execute_cdp_cmd("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "buttons": buttons, **more})
+
+    def press(self, x, y):
+        self.mouse("mousePressed", x, y, 1, button="left", clickCount=1)
+
+    def release(self, x, y):
+        self.mouse("mouseReleased", x, y, 0, button="left", clickCount=1)
+
+    def drag(self, x, y, to_x, to_y):
+        self.press(x, y)
+        for step in range(1, 5):
+            self.mouse("mouseMoved", *inside(x + (to_x - x) * step // 4, y + (to_y - y) * step // 4), 1, button="left")
+        self.release(*inside(to_x, to_y))
+
+    def wheel(self, x, y, delta):
+        self.mouse("mouseWheel", x, y, deltaX=0, deltaY=delta)
+
+    def finger(self, steps, pause=0):
+        """One finger through the steps, (x, y) each: down at the first, up after the last."""
+        for i, (x, y) in enumerate(steps):
+            kind = "touchStart" if i == 0 else "touchMove"
+            self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [{"x": x, "y": y}]})
+            time.sleep(pause)
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
 
 class Visit:
@@ -313,8 +379,9 @@ class Visit:
     def __init__(self, browser, url, out, ratio=1, picture=None):
         self.browser, self.url, self.out, self.ratio, self.picture, self.shots = browser, url, out, ratio, picture, 0
 
-    def open(self, query=""):
-        self.browser.open(self.url + query)
+    def open(self, query="", url=None):
+        """The page (or url) opened, at query: the errors where it shows no first frame."""
+        self.browser.open((url or self.url) + query)
         state = poll(lambda: self.browser.script(FIRST_FRAME), any, 30, 0.05)
         return [] if state and state[0] else [f"the page showed no first frame: {self.message()}"]
 

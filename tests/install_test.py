@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """Installs the program as a desktop program and packages it, as a user or a distribution would.
 
 1. `cmake --install` into a staging folder lays out the program, its desktop entry, its icons and
@@ -10,19 +9,20 @@
    X server (in AFFINE_EMULATOR, for a cross build), started with options that Qt would otherwise
    take from the command line, and behaves exactly as without them.
 
-usage: install_test.py BUILD_DIR E2E_SCRIPT PICTURE.bmp OUT_DIR
+Options: --build (the build folder), --picture, --out.
 """
 import configparser
 import os
 import re
+import shlex
 import subprocess
-import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
 
-from e2e_common import verdict
+import pytest
 
-BUILD, E2E, PICTURE, OUT = sys.argv[1:5]
+from e2e_common import no_errors, window_tests
+
 SANITIZED = os.environ.get("AFFINE_SANITIZED") == "1"
 APP_ID = "org.affinedemo.AffineDemo"
 EXPECTED = [
@@ -102,12 +102,13 @@ def check_entries(root, errors):
             errors.append(f"the metainfo provides the program {binary.text!r}, which the package does not install")
 
 
-def check_install(errors):
+def test_installed(options):
+    """cmake --install lays out exactly the expected files, and the validators accept the desktop
+    entry and the metainfo."""
+    errors = []
     with tempfile.TemporaryDirectory() as stage:
-        done = run("cmake", "--install", BUILD, "--prefix", "/usr", env=dict(os.environ, DESTDIR=stage))
-        if done.returncode != 0:
-            errors.append("cmake --install failed: " + done.stderr)
-            return
+        done = run("cmake", "--install", options.build, "--prefix", "/usr", env=dict(os.environ, DESTDIR=stage))
+        assert done.returncode == 0, "cmake --install failed: " + done.stderr
         check_files(stage, "installed", errors)
         for validator in (["desktop-file-validate", f"{stage}/usr/share/applications/{APP_ID}.desktop"],
                           ["appstreamcli", "validate", "--no-net", f"{stage}/usr/share/metainfo/{APP_ID}.metainfo.xml"]):
@@ -115,54 +116,62 @@ def check_install(errors):
             print(" ".join(validator[:-1]), "->", result.returncode, (result.stdout + result.stderr).strip())
             if result.returncode != 0:
                 errors.append(f"{validator[0]} failed")
+    no_errors(errors)
 
 
-def check_package(errors):
-    with tempfile.TemporaryDirectory() as folder:
-        made = run("cpack", "-G", "DEB", "-B", folder, cwd=BUILD)
-        debs = [f for f in os.listdir(folder) if f.endswith(".deb")]
-        if made.returncode != 0 or not debs:
-            errors.append("cpack failed: " + made.stdout + made.stderr)
-            return
-        deb = os.path.join(folder, debs[0])
-        fields = {key: run("dpkg-deb", "-f", deb, key).stdout.strip()
-                  for key in ("Version", "Architecture", "Depends", "Recommends")}
-        print("package:", debs[0], fields)
-        if fields["Version"] != "0.6.4.22":
-            errors.append(f"package version {fields['Version']}")
+class TestPackage:
+    """The Debian package cpack makes for the build's processor."""
+
+    @pytest.fixture(scope="class")
+    def package(self, options):
+        """The package's file, its control fields and the folder it is unpacked in."""
+        with tempfile.TemporaryDirectory() as folder:
+            made = run("cpack", "-G", "DEB", "-B", folder, cwd=options.build)
+            debs = [f for f in os.listdir(folder) if f.endswith(".deb")]
+            assert made.returncode == 0 and debs, "cpack failed: " + made.stdout + made.stderr
+            deb = os.path.join(folder, debs[0])
+            fields = {key: run("dpkg-deb", "-f", deb, key).stdout.strip()
+                      for key in ("Version", "Architecture", "Depends", "Recommends")}
+            print("package:", debs[0], fields)
+            unpacked = os.path.join(folder, "root")
+            run("dpkg-deb", "-x", deb, unpacked)
+            yield deb, fields, unpacked
+
+    def test_fields(self, package):
+        _, fields, _ = package
+        errors = [] if fields["Version"] == "0.6.4.22" else [f"package version {fields['Version']}"]
         for field, expected in (("Depends", DEPENDS), ("Recommends", RECOMMENDS)):
             names = package_names(fields[field])
             # A sanitizer build links the sanitizers' run-time libraries and keeps libraries the
             # linker would otherwise drop: there the expected names must be among the field's.
             if names != expected and not (SANITIZED and expected <= names):
                 errors.append(f"{field} names {sorted(names)}, not {sorted(expected)}")
-        lint = run("lintian", "--fail-on", "error,warning", deb)
+        no_errors(errors)
+
+    def test_lintian_finds_nothing(self, package):
+        lint = run("lintian", "--fail-on", "error,warning", package[0])
         print("lintian ->", lint.returncode, lint.stdout.strip())
-        if lint.returncode != 0 or any(line[:2] in ("E:", "W:") for line in lint.stdout.splitlines()):
-            errors.append("lintian found errors or warnings")
-        unpacked = os.path.join(folder, "root")
-        run("dpkg-deb", "-x", deb, unpacked)
-        check_files(unpacked, "in the package", errors)
-        check_entries(unpacked, errors)
+        assert lint.returncode == 0 and not any(line[:2] in ("E:", "W:") for line in lint.stdout.splitlines()), \
+            "lintian found errors or warnings"
+
+    def test_files_and_entries(self, package):
+        errors = []
+        check_files(package[2], "in the package", errors)
+        check_entries(package[2], errors)
+        no_errors(errors)
+
+    def test_program_for_its_architecture(self, package):
+        _, fields, unpacked = package
         machine = run("file", "-b", os.path.join(unpacked, "usr/bin/affine-demo")).stdout
-        if MACHINES.get(fields["Architecture"], "unknown architecture") not in machine:
-            errors.append(f"an {fields['Architecture']} package holds a program for: {machine}")
-        with open(os.path.join(folder, "x.qss"), "w") as qss:
-            qss.write("* { background: #FF00FF; color: #FF00FF; }\n")
-        e2e = subprocess.run([sys.executable, E2E, "keys", "--program", os.path.join(unpacked, "usr/bin/affine-demo"),
-                              "--picture", PICTURE, "--out", OUT,
-                              "--", "-reverse", "-stylesheet", qss.name, "-platform", "offscreen"],
-                             timeout=600)
-        if e2e.returncode != 0:
-            errors.append("the packaged program, started with Qt's options, did not behave as without them")
+        assert MACHINES.get(fields["Architecture"], "unknown architecture") in machine, \
+            f"an {fields['Architecture']} package holds a program for: {machine}"
 
-
-def main():
-    errors = []
-    check_install(errors)
-    check_package(errors)
-    return verdict("install", errors)
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+    def test_program_ignores_qts_options(self, package, options, out):
+        """The program unpacked from it, started with options that Qt would otherwise take from the
+        command line, behaves exactly as without them."""
+        qss = os.path.join(out, "x.qss")
+        with open(qss, "w") as f:
+            f.write("* { background: #FF00FF; color: #FF00FF; }\n")
+        assert window_tests(os.path.join(package[2], "usr/bin/affine-demo"), options.picture, out,
+                            f"-reverse -stylesheet {shlex.quote(qss)} -platform offscreen") == 0, \
+            "the packaged program, started with Qt's options, did not behave as without them"

@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """The Windows program as a Windows user gets it, under Wine in a prefix of its own (WINEPREFIX):
 
 1. `cpack` makes affine-demo-VERSION-win64.exe (NSIS) and affine-demo-VERSION-win64.zip; the zip
@@ -10,19 +9,20 @@
    presses and ends with status 0 when its window is closed (tests/e2e_xvfb.py).
 4. The uninstaller, run silently, takes all of it away again: folder, Start-menu entry, listing.
 
-usage: windows_installer_test.py BUILD_DIR PICTURE.bmp OUT_DIR   (AFFINE_EMULATOR runs wine)
+Options: --build, --picture, --out (AFFINE_EMULATOR runs wine). The tests go on from one another,
+in this order.
 """
 import glob
 import os
 import shlex
 import subprocess
-import sys
 import tempfile
 import zipfile
 
-from e2e_common import verdict, wine_settled
+import pytest
 
-BUILD, PICTURE, OUT = sys.argv[1:4]
+from e2e_common import no_errors, window_tests, wine_settled
+
 VERSION = "0.6.4.22"
 NAME = f"affine-demo-{VERSION}-win64"
 FILES = {"bin/affine-demo.exe", "licenses/LICENSE", "licenses/THIRD-PARTY.txt", "licenses/LGPL-3.0-only.txt",
@@ -31,7 +31,7 @@ TARGET = "AffineDemoTest"  # C:\AffineDemoTest
 UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Affine Transformation Demo"
 WINE = shlex.split(os.environ["AFFINE_EMULATOR"])
 PREFIX = os.environ["WINEPREFIX"]
-E2E = os.path.join(os.path.dirname(os.path.abspath(__file__)), "e2e_xvfb.py")
+INSTALLED = os.path.join(PREFIX, "drive_c", TARGET)
 
 
 def run(*command, **kwargs):
@@ -63,25 +63,29 @@ def listed():
     return wine("reg", "query", UNINSTALL_KEY).returncode == 0
 
 
-def main():
-    errors = []
-    os.makedirs(OUT, exist_ok=True)
-    with tempfile.TemporaryDirectory() as folder:
-        made = run("cpack", "-B", folder, cwd=BUILD)
-        installer, archive = os.path.join(folder, NAME + ".exe"), os.path.join(folder, NAME + ".zip")
-        if made.returncode != 0 or not os.path.isfile(installer) or not os.path.isfile(archive):
-            return verdict("windows installer", ["cpack failed: " + made.stdout + made.stderr])
-        print(f"installer {os.path.getsize(installer)} bytes, zip {os.path.getsize(archive)} bytes")
-        with zipfile.ZipFile(archive) as z:
-            inside = {name.split("/", 1)[1] for name in z.namelist() if not name.endswith("/")}
-        if inside != FILES:
-            errors.append(f"the zip holds {sorted(inside)}, not {sorted(FILES)}")
+class TestInstaller:
+    @pytest.fixture(scope="class")
+    def made(self, options):
+        """The installer and the zip, as cpack makes them."""
+        with tempfile.TemporaryDirectory() as folder:
+            made = run("cpack", "-B", folder, cwd=options.build)
+            installer, archive = os.path.join(folder, NAME + ".exe"), os.path.join(folder, NAME + ".zip")
+            assert made.returncode == 0 and os.path.isfile(installer) and os.path.isfile(archive), \
+                "cpack failed: " + made.stdout + made.stderr
+            print(f"installer {os.path.getsize(installer)} bytes, zip {os.path.getsize(archive)} bytes")
+            yield installer, archive
 
+    def test_zip_holds_the_program_and_licences(self, made):
+        with zipfile.ZipFile(made[1]) as z:
+            inside = {name.split("/", 1)[1] for name in z.namelist() if not name.endswith("/")}
+        assert inside == FILES, f"the zip holds {sorted(inside)}, not {sorted(FILES)}"
+
+    def test_installs_silently(self, made):
+        errors = []
         wine("wineboot", "--init")
-        done = wine(installer, "/S", f"/D=C:\\{TARGET}")
-        installed = os.path.join(PREFIX, "drive_c", TARGET)
-        found = {os.path.relpath(os.path.join(d, f), installed).replace(os.sep, "/")
-                 for d, _, names in os.walk(installed) for f in names}
+        done = wine(made[0], "/S", f"/D=C:\\{TARGET}")
+        found = {os.path.relpath(os.path.join(d, f), INSTALLED).replace(os.sep, "/")
+                 for d, _, names in os.walk(INSTALLED) for f in names}
         print("installer ->", done.returncode, "installed:", sorted(found), "shortcuts:", shortcuts())
         if done.returncode != 0 or not FILES <= found:
             errors.append(f"the installer left {sorted(found)}, not {sorted(FILES)} and an uninstaller")
@@ -89,22 +93,20 @@ def main():
             errors.append("no Start-menu entry")
         if not listed():
             errors.append("the uninstaller is not listed among the system's programs")
+        no_errors(errors)
 
-        program = os.path.join(installed, "bin", "affine-demo.exe")
-        e2e = subprocess.run([sys.executable, E2E, "keys", "--program", program, "--picture", PICTURE, "--out", OUT], timeout=600)
-        if e2e.returncode != 0:
-            errors.append("the installed program did not show what it should")
+    def test_installed_program_runs(self, options, out):
+        assert window_tests(os.path.join(INSTALLED, "bin", "affine-demo.exe"), options.picture, out) == 0, \
+            "the installed program did not show what it should"
 
+    def test_uninstalls_silently(self):
+        errors = []
         done = wine(f"C:\\{TARGET}\\Uninstall.exe", "/S")
         print("uninstaller ->", done.returncode)
-        if os.path.exists(installed):
-            errors.append(f"left behind: {sorted(os.listdir(installed))}")
+        if os.path.exists(INSTALLED):
+            errors.append(f"left behind: {sorted(os.listdir(INSTALLED))}")
         if shortcuts():
             errors.append(f"Start-menu entries left behind: {shortcuts()}")
         if listed():
             errors.append("still listed among the system's programs")
-    return verdict("windows installer", errors)
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+        no_errors(errors)

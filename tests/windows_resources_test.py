@@ -1,16 +1,14 @@
-#!/usr/bin/env python3
 """The Windows program's own resources, read back from the built .exe by a short reader of the PE
 format (no Windows needed): the version information as Explorer's Properties show it (file version
 0.6.4.22, also the numeric product version; the texts "0.6.4.22" for the file and "1.0.0.0" for the
 product, every other text empty; Japanese, 0x0411, with code page 932) and the application icon
 (one 32 x 32 image of 16 colours, app/icon.ico's).
 
-usage: windows_resources_test.py PROGRAM.exe ICON.ico
+Options: --program (the .exe), --icon (app/icon.ico).
 """
 import struct
-import sys
 
-from e2e_common import verdict
+from e2e_common import no_errors
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION = 3, 14, 16
 EXPECTED_TEXTS = {"CompanyName": "", "FileDescription": "", "FileVersion": "0.6.4.22", "InternalName": "",
@@ -110,19 +108,18 @@ def check_icon(found, icon_file, errors):
         errors.append("the icon's image is not app/icon.ico's")
 
 
-def main():
-    program, icon_file = sys.argv[1:3]
-    with open(program, "rb") as f:
+def test_version_information(options):
+    with open(options.program, "rb") as f:
+        versions = [data for (kind, _, _), data in resources(f.read()).items() if kind == RT_VERSION]
+    assert len(versions) == 1, f"{len(versions)} version resources, expected one"
+    errors = []
+    check_version(versions[0], errors)
+    no_errors(errors)
+
+
+def test_icon(options):
+    with open(options.program, "rb") as f:
         found = resources(f.read())
     errors = []
-    versions = [data for (kind, _, _), data in found.items() if kind == RT_VERSION]
-    if len(versions) != 1:
-        errors.append(f"{len(versions)} version resources, expected one")
-    else:
-        check_version(versions[0], errors)
-    check_icon(found, icon_file, errors)
-    return verdict("windows resources", errors)
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+    check_icon(found, options.icon, errors)
+    no_errors(errors)

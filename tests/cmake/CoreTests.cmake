@@ -14,7 +14,7 @@ endif()
 discover_tests(core_tests "" core ${sanitizer_env})
 
 # The previews and outlines of a grid of settings against the digests an x86-64 build wrote
-# (`digest_grid PICTURE --write tests/data/x86-64-digests.txt` makes them anew); then the same grid
+# (`scripts/remake_test_data.sh digests` makes them anew); then the same grid
 # with the extended arithmetic in integers, where long double is the x87's format (elsewhere the
 # first run already takes it).
 add_executable(digest_grid digest_grid.cpp)
@@ -41,16 +41,16 @@ if(NOT CMAKE_CROSSCOMPILING)
             ${PROJECT_SOURCE_DIR}/scripts/make_sincos_tables.py ${PROJECT_SOURCE_DIR}/arithmetic/SinCosTables.h)
   # Each layer includes only the layers before it, and only the window and the program use Qt.
   add_test(NAME layers_include_only_layers_before_them
-    COMMAND ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/layering_test.py ${PROJECT_SOURCE_DIR})
+    COMMAND ${AFFINE_PYTEST} ${CMAKE_CURRENT_SOURCE_DIR}/layering_test.py --root ${PROJECT_SOURCE_DIR})
   set_tests_properties(sincos_tables_match_their_generator layers_include_only_layers_before_them
     PROPERTIES LABELS core)
   # The set-up script's check of what is installed, against faked answers of dpkg's.
   add_test(NAME deps_asks_for_the_machines_own_architecture
-    COMMAND ${DEBIAN_PYTHON3} -m pytest -p no:cacheprovider -q ${CMAKE_CURRENT_SOURCE_DIR}/scripts/deps_test.py)
+    COMMAND ${AFFINE_PYTEST} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/deps_test.py)
   set_tests_properties(deps_asks_for_the_machines_own_architecture PROPERTIES LABELS scripts)
   # The captions' catalogues kept by lupdate from the layout, every caption translated.
   find_program(AFFINE_LUPDATE lupdate PATHS /usr/lib/qt6/bin NO_DEFAULT_PATH REQUIRED)
   add_test(NAME catalogues_are_current_and_complete
-    COMMAND ${DEBIAN_PYTHON3} -m pytest -p no:cacheprovider -q ${CMAKE_CURRENT_SOURCE_DIR}/scripts/catalogues_test.py)
+    COMMAND ${AFFINE_PYTEST} ${CMAKE_CURRENT_SOURCE_DIR}/scripts/catalogues_test.py)
   set_tests_properties(catalogues_are_current_and_complete PROPERTIES LABELS scripts ENVIRONMENT LUPDATE=${AFFINE_LUPDATE})
 endif()

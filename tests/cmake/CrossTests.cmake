@@ -26,7 +26,7 @@ endif()
 if(NOT AFFINE_GUI)
   return()
 endif()
-set(e2e ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/e2e_xvfb.py)
+set(e2e ${AFFINE_PYTEST} ${CMAKE_CURRENT_SOURCE_DIR}/e2e_xvfb.py::TestSameAsNative)
 
 if(WIN32)
   # The Windows program under Wine on a virtual X server, each test in a Wine prefix of its own:
@@ -44,20 +44,20 @@ if(WIN32)
       "AFFINE_PROGRAM_LOCALE=ja_JP.UTF-8")
   if(AFFINE_NATIVE_PROGRAM)
     add_test(NAME e2e_wine_same_views_as_linux
-      COMMAND ${e2e} same-views-as --program $<TARGET_FILE:affine-demo> --picture ${picture}
+      COMMAND ${e2e} --views-only --program $<TARGET_FILE:affine-demo> --picture ${picture}
               --out ${CMAKE_CURRENT_BINARY_DIR}/e2e_wine_same_views_as_linux --native ${AFFINE_NATIVE_PROGRAM})
     set_tests_properties(e2e_wine_same_views_as_linux PROPERTIES LABELS e2e TIMEOUT 600 RUN_SERIAL TRUE
       ENVIRONMENT "${wine_env};WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine-e2e")
   endif()
   # The program's own resources read back from the .exe: its version information and its icon.
   add_test(NAME windows_resources
-    COMMAND ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/windows_resources_test.py $<TARGET_FILE:affine-demo>
-            ${PROJECT_SOURCE_DIR}/app/icon.ico)
+    COMMAND ${AFFINE_PYTEST} ${CMAKE_CURRENT_SOURCE_DIR}/windows_resources_test.py --program $<TARGET_FILE:affine-demo>
+            --icon ${PROJECT_SOURCE_DIR}/app/icon.ico)
   set_tests_properties(windows_resources PROPERTIES LABELS e2e)
   # The installer and the zip, as a Windows user meets them.
   add_test(NAME windows_installer
-    COMMAND ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/windows_installer_test.py ${PROJECT_BINARY_DIR}
-            ${picture} ${CMAKE_CURRENT_BINARY_DIR}/windows_installer)
+    COMMAND ${AFFINE_PYTEST} ${CMAKE_CURRENT_SOURCE_DIR}/windows_installer_test.py --build ${PROJECT_BINARY_DIR}
+            --picture ${picture} --out ${CMAKE_CURRENT_BINARY_DIR}/windows_installer)
   # One Wine program on screen at a time: each of these waits for its own window to appear.
   set_tests_properties(windows_installer PROPERTIES LABELS "e2e;install" TIMEOUT 600 RUN_SERIAL TRUE
     ENVIRONMENT "${wine_env};WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine-installer")
@@ -65,7 +65,7 @@ elseif(AFFINE_NATIVE_PROGRAM)
   # The emulated program against the native one, state by state after the same key presses: the
   # same pixels.
   add_test(NAME e2e_same_pixels_as_native
-    COMMAND ${e2e} same-as --program $<TARGET_FILE:affine-demo> --picture ${picture}
+    COMMAND ${e2e} --program $<TARGET_FILE:affine-demo> --picture ${picture}
             --out ${CMAKE_CURRENT_BINARY_DIR}/e2e_same_pixels_as_native --native ${AFFINE_NATIVE_PROGRAM})
   set_tests_properties(e2e_same_pixels_as_native PROPERTIES LABELS e2e TIMEOUT 600
     ENVIRONMENT "${e2e_env}")
