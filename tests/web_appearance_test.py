@@ -66,15 +66,23 @@ def views_changed_errors(before, after, what):
     return [f"{what} changed {len(changed)} pixels of the views, the first at {changed[0]}"] if changed else []
 
 
+def under_media(visit, feature, value, before):
+    """The page opened and its screenshot named before, then the media feature emulated: the
+    errors of the opening, and the screenshot."""
+    driver = visit.browser.driver
+    errors = visit.open()
+    shot = visit.screenshot(before)
+    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": feature, "value": value}]})
+    assert driver.execute_script(f"return matchMedia('({feature}: {value})').matches"), \
+        f"the browser did not take {feature}: {value}"
+    return errors, shot
+
+
 def test_dark_colour_scheme(visit):
     """Under the visitor's dark colour scheme: the window's surface and bars dark, its text light,
     and the views' pixels what they are in the light scheme."""
     driver = visit.browser.driver
-    errors = visit.open()
-    light = visit.screenshot("light")
-    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": "dark"}]})
-    assert driver.execute_script("return matchMedia('(prefers-color-scheme: dark)').matches"), \
-        "the browser did not take the dark scheme"
+    errors, light = under_media(visit, "prefers-color-scheme", "dark", "light")
     parts = driver.execute_script(f"return {DARK_PARTS};")
     corner = (WINDOW_SIZE[0] - 2, WINDOW_SIZE[1] - 2)  # the window's surface, below its parts
     dark, _ = visit.wait_for("dark", lambda shot: [] if sum(shot.pixel(*corner)) < 240 else ["not dark yet"])
@@ -88,11 +96,7 @@ def test_dark_colour_scheme(visit):
 def test_contrast_theme_shows_every_part(visit):
     """The page in forced colours: the bars in the system's colours, the focus in the highlight colour."""
     driver = visit.browser.driver
-    errors = visit.open()
-    plain = visit.screenshot("plain")
-    driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": [{"name": "forced-colors", "value": "active"}]})
-    assert driver.execute_script("return matchMedia('(forced-colors: active)').matches"), \
-        "the browser did not take forced colours"
+    errors, plain = under_media(visit, "forced-colors", "active", "plain")
     canvas = system_colour(driver, "Canvas")
     text, highlight = (system_colour(driver, name, canvas) for name in ("CanvasText", "Highlight"))
     bars = driver.execute_script(BAR_PARTS)
