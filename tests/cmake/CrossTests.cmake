@@ -18,8 +18,8 @@ if(AFFINE_WINESERVER)
   # The long form, left out of the preset's suite: many short starts of one test program with and
   # without randomisation, counted (ctest --test-dir build-windows -L long).
   add_test(NAME wine_start_loop
-    COMMAND ${DEBIAN_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/wine_start_loop.py $<TARGET_FILE:core_tests>
-            --gtest_filter=*ColourTableTest.*)
+    COMMAND ${AFFINE_PYTEST} ${CMAKE_CURRENT_SOURCE_DIR}/wine_starts_test.py --program $<TARGET_FILE:core_tests>
+            --program-arguments=--gtest_filter=*ColourTableTest.*)
   set_tests_properties(wine_start_loop PROPERTIES LABELS long TIMEOUT 7200 ${emulator_fixture}
     ENVIRONMENT "${emulator_env};AFFINE_WINE_LAUNCHER=${launcher}")
 endif()

@@ -1,12 +1,11 @@
-#!/usr/bin/env python3
 """Many short starts of one Windows test program under Wine, with address-space randomisation and
 without it (the suite's way), counting the starts that end at once with status 1 and no output:
 where the kernel put a randomised process's heap on the page that Wine maps at 0x7ffe0000, wine64
 exits so before it reaches the program (rarely; now and then one also ends in an assertion of the
-loader's at exit). Without randomisation every start must pass; with it the
-counts are only reported.
+loader's at exit). Without randomisation every start must pass; with it the counts are only
+reported.
 
-usage: wine_start_loop.py PROGRAM [ARGUMENTS...]
+Options: --program (a Windows test program), --program-arguments; and from the environment:
   AFFINE_EMULATOR       the suite's emulator, which starts with AFFINE_WINE_LAUNCHER
   AFFINE_WINE_LAUNCHER  the command before Wine that turns randomisation off
   AFFINE_WINE_STARTS    starts each way (30,000 unless told); AFFINE_WINE_PARALLEL at a time (12)
@@ -14,8 +13,9 @@ usage: wine_start_loop.py PROGRAM [ARGUMENTS...]
 import os
 import shlex
 import subprocess
-import sys
 from concurrent.futures import ThreadPoolExecutor
+
+import pytest
 
 
 def start(command):
@@ -33,27 +33,25 @@ def loop(command, starts, parallel):
         return list(pool.map(start, [command] * starts))
 
 
-def main():
-    program = sys.argv[1:]
+@pytest.fixture(scope="module")
+def wine():
+    """The emulator as the suite runs it (without randomisation) and with the launcher left out."""
     emulator = shlex.split(os.environ["AFFINE_EMULATOR"])
     launcher = shlex.split(os.environ["AFFINE_WINE_LAUNCHER"])
-    if emulator[:len(launcher)] != launcher:
-        sys.exit(f"the emulator {emulator} does not start with the launcher {launcher}")
+    assert emulator[:len(launcher)] == launcher, f"the emulator {emulator} does not start with the launcher {launcher}"
+    return {"randomised": emulator[len(launcher):], "not randomised": emulator}
+
+
+@pytest.mark.parametrize("way", ["randomised", "not randomised"])
+def test_starts(wine, options, way):
     starts = int(os.environ.get("AFFINE_WINE_STARTS", "30000"))
     parallel = int(os.environ.get("AFFINE_WINE_PARALLEL", "12"))
-    ways = {"randomised": emulator[len(launcher):], "not randomised": emulator}
-    failed = False
-    for way, wine in ways.items():
-        outcomes = loop(wine + program, starts, parallel)
-        silent = outcomes.count("silent")
-        others = [o for o in outcomes if o not in ("passed", "silent")]
-        print(f"{way}: {silent} of {starts} starts ended at once with status 1 and no output, "
-              f"{len(others)} failed otherwise", flush=True)
-        for outcome in others[:5]:
-            print("  ", outcome)
-        failed |= way == "not randomised" and (silent > 0 or bool(others))
-    return 1 if failed else 0
-
-
-if __name__ == "__main__":
-    sys.exit(main())
+    outcomes = loop(wine[way] + [options.program] + shlex.split(options.program_arguments), starts, parallel)
+    silent = outcomes.count("silent")
+    others = [o for o in outcomes if o not in ("passed", "silent")]
+    print(f"{way}: {silent} of {starts} starts ended at once with status 1 and no output, "
+          f"{len(others)} failed otherwise", flush=True)
+    for outcome in others[:5]:
+        print("  ", outcome)
+    if way == "not randomised":
+        assert silent == 0 and not others, "starts without randomisation failed"
