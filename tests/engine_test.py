@@ -27,7 +27,7 @@ from browser import Served
 from e2e_common import (PAGE_TITLE, SOURCE_VIEW_PIXELS, START, THUMB, TRACK_BARS, VIEW, VIEW_PLACES, VIEW_SIZE,
                         WINDOW_SIZE, Screenshot, no_errors, pixels_for, poll, positions_for, reduced_greys,
                         reduced_view_errors, shown_value, thumb_centre, view_errors, views_differ)
-from engines import STATE_SECONDS, Visit
+from engines import SERVICE_WORKER_ACTIVE, STATE_SECONDS, Visit
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "scripts"))
 from catalogues import SOURCE_LANGUAGE, catalogues  # noqa: E402
@@ -527,8 +527,6 @@ class TestLoadingAndFailing:
             cut.close()
 
 
-SERVICE_WORKER_ACTIVE = ("navigator.serviceWorker.getRegistration()"
-                         ".then(r => !!(r && r.active && r.active.state === 'activated'))")
 
 
 @pytest.mark.parametrize("framed", [False, True], ids=["standalone", "in a frame of another origin"])

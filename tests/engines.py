@@ -104,6 +104,9 @@ def selenium_keys(driver, names):
     actions.perform()
 
 
+# Whether the page's service worker has installed and taken charge (a promise's value).
+SERVICE_WORKER_ACTIVE = ("navigator.serviceWorker.getRegistration()"
+                         ".then(r => !!(r && r.active && r.active.state === 'activated'))")
 # The page has painted its first frame, or shown its message: [first frame's time, message shown].
 FIRST_FRAME = ("[document.body.dataset.firstFrame || null,"
                " !!document.getElementById('Message') && !document.getElementById('Message').hidden]")

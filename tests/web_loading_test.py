@@ -15,7 +15,7 @@ import pytest
 
 from browser import Served
 from e2e_common import START, Screenshot, no_errors, poll, shown_value, views_differ
-from engines import VIEWPORT, Chromium, Visit
+from engines import SERVICE_WORKER_ACTIVE, VIEWPORT, Chromium, Visit
 
 
 @pytest.fixture
@@ -161,6 +161,12 @@ SEEN = """(() => [getComputedStyle(document.getElementById('Form1')).position !=
     !!document.body.dataset.firstFrame])()"""
 
 
+def settle_worker(browser):
+    """Waits for the page's service worker to have installed (it fetches every file, the late ones
+    too), so that no fetch of it fails when the test's server goes."""
+    poll(lambda: browser.script(SERVICE_WORKER_ACTIVE), bool, 20, 0.1)
+
+
 FIRST_PAINT_SCREENS = [(800, 600, 1, False), (320, 568, 2, True)]
 
 
@@ -204,6 +210,7 @@ class TestFirstPaint:
                      for a, b in zip(first[1], last[1]) if a[1] != b[1]]
             if moved:
                 errors.append(f"parts moved once the module came: {moved}")
+            settle_worker(browser)
         finally:
             late_module.close()
         no_errors(errors + [f"console: {line}" for line in browser.console()])
@@ -220,6 +227,7 @@ class TestFirstPaint:
             assert seen and seen[0] in ("hidden", "unstyled"), \
                 f"while the script is on its way the window's parts show: {seen and seen[0]}"  # (unstyled: nothing painted yet)
             poll(lambda: browser.evaluate("document.body && document.body.dataset.firstFrame"), bool, 20, 0.1)
+            settle_worker(browser)
         finally:
             late_script.close()
         no_errors([f"console: {line}" for line in browser.console()])
