@@ -29,6 +29,13 @@ public:
             std::cout << "ratio " << Label << ": " << Medians[Ours] / Medians[Theirs] / Scale << "\n";
     }
 
+    // Prints the cycles a pixel of Name, a run over Pixels pixels, at a clock of Hz.
+    void CyclesPerPixel(const std::string& Name, double Hz, double Pixels)
+    {
+        if (Medians.count(Name))
+            std::cout << "cycles a pixel " << Name << ": " << Medians[Name] * 1e-6 * Hz / Pixels << "\n";
+    }
+
     std::map<std::string, double> Medians;
 };
 

@@ -1,6 +1,7 @@
 // Speed of the resampling core against what a user would otherwise reach for (OpenCV's warpAffine),
 // and of the core with the extended arithmetic in integers beside the x87's. No GUI toolkit: the
-// picture comes from its committed file. Prints ratios of medians.
+// picture comes from its committed file. Prints ratios of medians, and the preview's cycles a pixel
+// at a clock it measures.
 #include <benchmark/benchmark.h>
 
 #include <opencv2/core.hpp>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "bench/Check.h"
+#include "bench/Clock.h"
 #include "bench/Medians.h"
 #include "bench/PreviewBench.h"
 #include "bench/States.h"
@@ -101,5 +103,9 @@ int main(int argc, char** argv)
     Reporter.Ratio("preview/warpAffine", "preview/turned", "warpAffine/turned");
     Reporter.Ratio("preview/turned_portable/preview/turned", "preview/turned_portable", "preview/turned");
     Reporter.Ratio("preview1024/preview64 per pixel", "preview1024/turned", "preview/turned", 1024.0 * 1024 / (64 * 64));
+    const double Hz = MeasuredClockHz();
+    std::cout << "clock: " << Hz / 1e9 << " GHz (measured: dependent additions, one a cycle)\n";
+    Reporter.CyclesPerPixel("preview/turned", Hz, 64 * 64);
+    Reporter.CyclesPerPixel("preview1024/turned", Hz, 1024 * 1024);
     return AnyCheckFailed() ? 1 : 0;
 }
