@@ -70,7 +70,7 @@ def picture(options):
 
 
 # The page's tests. A test module may name PAGES (name: HTML, its own pages served beside the site's
-# files) and BROWSER_OPTIONS (Chromium's, as engines.engine takes them).
+# files).
 
 @pytest.fixture(scope="module")
 def page_url(request, options):
@@ -85,10 +85,10 @@ def page_url(request, options):
 
 
 @pytest.fixture(scope="module")
-def browser(request, options):
+def browser(options):
     """The engine (--engine) at the device-pixel ratio and in the language the options give."""
     from engines import VIEWPORT, engine
-    browser = engine(options.engine, VIEWPORT, options.dpr, options.language, **getattr(request.module, "BROWSER_OPTIONS", {}))
+    browser = engine(options.engine, VIEWPORT, options.dpr, options.language)
     yield browser
     browser.close()
 

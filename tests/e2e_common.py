@@ -376,13 +376,13 @@ class Screenshot:
         return None
 
 
-def window_tests(program, picture, out, arguments=""):
-    """e2e_xvfb.py's key tests (TestKeys) on another program, given arguments (one string), in a
-    pytest run of their own: its exit status."""
+def window_tests(program, picture, out, arguments="", tests="TestKeys", *more, timeout=600):
+    """e2e_xvfb.py's tests (the key tests unless told) on another program, given arguments (one
+    string) and more of their options, in a pytest run of their own: its exit status."""
     here = os.path.dirname(os.path.abspath(__file__))
-    return subprocess.run([sys.executable, "-m", "pytest", os.path.join(here, "e2e_xvfb.py") + "::TestKeys",
-                           "--program", program, "--picture", picture, "--out", out, f"--program-arguments={arguments}"],
-                          cwd=here, timeout=600).returncode
+    return subprocess.run([sys.executable, "-m", "pytest", os.path.join(here, "e2e_xvfb.py") + "::" + tests,
+                           "--program", program, "--picture", picture, "--out", out, f"--program-arguments={arguments}",
+                           *more], cwd=here, timeout=timeout).returncode
 
 
 def no_errors(errors):

@@ -36,7 +36,7 @@ import pytest
 from PIL import ImageGrab
 from Xlib import X, display, protocol
 
-from e2e_common import (BAR_LEFT, BAR_WIDTH, SPAN, START, THUMB, TRACK_BARS, VIEW_PLACES, WINDOW_SIZE, Picture,
+from e2e_common import (BAR_LEFT, BAR_WIDTH, SPAN, START, THUMB, TRACK_BARS, VIEW_PLACES, WINDOW_SIZE,
                         Screenshot, end_program, no_errors, preview_errors, program_command, start_xvfb,
                         thumb_centre, view_errors, wine_settled)
 
@@ -50,11 +50,11 @@ MAGENTA = (255, 0, 255)  # what a style sheet given on the command line would pa
 
 
 @pytest.fixture(scope="module")
-def run(options, out):
+def run(options, out, picture):
     """What the run's tests share: the program under test and the arguments it is given, the
     screen scale, the picture, where the screenshots go, the native program to compare with."""
     return types.SimpleNamespace(program=options.program, arguments=shlex.split(options.program_arguments),
-                                 scale=options.scale, picture=Picture(options.picture), out=out,
+                                 scale=options.scale, picture=picture, out=out,
                                  native=options.native, views_only=options.views_only)
 
 

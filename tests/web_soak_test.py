@@ -7,14 +7,11 @@ than HEAP_GROWTH / 2 in each of the last two thirds of the time (growth that goe
 allocation)."""
 import os
 import random
-import subprocess
-import sys
 import time
 
-from e2e_common import BAR_LEFT, BAR_WIDTH, TRACK_BARS, Screenshot, no_errors, thumb_centre, views_differ
+from e2e_common import BAR_LEFT, BAR_WIDTH, TRACK_BARS, Screenshot, no_errors, thumb_centre, views_differ, window_tests
 from engines import PROTOCOL_KEYS, Input, inside
 
-HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 # What the soak lets the JS heap grow by between its 50th event and its end, garbage collected
@@ -135,10 +132,9 @@ def test_soak(visit, options, out):
     params = visit.positions()
     print(f"soak: the bars end at {params}; the last events: {'; '.join(last)}")
     native_dir = os.path.join(out, "linux-at-end")
-    native_run = subprocess.run([sys.executable, "-m", "pytest", os.path.join(HERE, "e2e_xvfb.py") + "::test_states",
-                                 "--program", options.native_program, "--picture", options.picture,
-                                 "--out", native_dir, "--at", ",".join(map(str, params))], cwd=HERE, timeout=120)
-    assert native_run.returncode == 0, "\n".join(errors + [f"the Linux program did not show {params}"])
+    shown = window_tests(options.native_program, options.picture, native_dir, "", "test_states",
+                         "--at", ",".join(map(str, params)), timeout=120)
+    assert shown == 0, "\n".join(errors + [f"the Linux program did not show {params}"])
     native = Screenshot(os.path.join(native_dir, "at.png"))
     shot, differ = visit.wait_for("soak-end", lambda s: views_differ(s, visit.ratio, native))
     if differ:
