@@ -6,6 +6,7 @@
 
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,18 @@ public:
         ConsoleReporter::ReportRuns(Runs);
     }
 
-    // Prints Ours / Theirs / Scale where both ran.
-    void Ratio(const char* Label, const std::string& Ours, const std::string& Theirs, double Scale = 1)
+    // Prints Ours / Theirs / Scale where both ran, and where it stands against its goal (lower is
+    // better) where it has one.
+    void Ratio(const char* Label, const std::string& Ours, const std::string& Theirs, std::optional<double> Goal,
+               double Scale = 1)
     {
-        if (Medians.count(Ours) && Medians.count(Theirs))
-            std::cout << "ratio " << Label << ": " << Medians[Ours] / Medians[Theirs] / Scale << "\n";
+        if (!Medians.count(Ours) || !Medians.count(Theirs))
+            return;
+        const double Value = Medians[Ours] / Medians[Theirs] / Scale;
+        std::cout << "ratio " << Label << ": " << Value;
+        if (Goal)
+            std::cout << ", goal " << *Goal << (Value <= *Goal ? " (within)" : " (over)");
+        std::cout << "\n";
     }
 
     // Prints the cycles a pixel of Name, a run over Pixels pixels, at a clock of Hz.

@@ -13,7 +13,9 @@
 
 #include "bench/Check.h"
 #include "bench/Clock.h"
+#include "bench/Goals.h"
 #include "bench/Medians.h"
+#include "bench/OperationMix.h"
 #include "bench/PreviewBench.h"
 #include "bench/States.h"
 #include "tests/support/Bmp.h"
@@ -100,12 +102,17 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&Reporter);
 
     std::cout << "\n";
-    Reporter.Ratio("preview/warpAffine", "preview/turned", "warpAffine/turned");
-    Reporter.Ratio("preview/turned_portable/preview/turned", "preview/turned_portable", "preview/turned");
-    Reporter.Ratio("preview1024/preview64 per pixel", "preview1024/turned", "preview/turned", 1024.0 * 1024 / (64 * 64));
+    Reporter.Ratio("preview/warpAffine", "preview/turned", "warpAffine/turned", Goals::PreviewOverWarpAffine);
+    Reporter.Ratio("preview/turned_portable/preview/turned", "preview/turned_portable", "preview/turned", {});
+    Reporter.Ratio("preview1024/preview64 per pixel", "preview1024/turned", "preview/turned",
+                   Goals::LargePerPixelOverSmall, 1024.0 * 1024 / (64 * 64));
     const double Hz = MeasuredClockHz();
     std::cout << "clock: " << Hz / 1e9 << " GHz (measured: dependent additions, one a cycle)\n";
     Reporter.CyclesPerPixel("preview/turned", Hz, 64 * 64);
     Reporter.CyclesPerPixel("preview1024/turned", Hz, 1024 * 1024);
+    // The bound beside them: the kernel's operations alone, as fast as this processor runs them.
+    for (const TMixFigure& Figure : OperationMixFigures(Hz))
+        std::cout << "cycles " << (Figure.Name.rfind("bound", 0) == 0 ? "a pixel, " : "an operation, ") << Figure.Name
+                  << ": " << Figure.Cycles << "\n";
     return AnyCheckFailed() ? 1 : 0;
 }

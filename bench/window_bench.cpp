@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/Check.h"
+#include "bench/Goals.h"
 #include "bench/Medians.h"
 #include "bench/PreviewBench.h"
 #include "bench/States.h"
@@ -231,9 +232,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&Reporter);
 
     std::cout << "\n";
-    Reporter.Ratio("preview/qpainter", "preview/turned", "qpainter/turned");
-    Reporter.Ratio("step/memcpy", "step/trackbar", "memcpy/two_frames");
-    Reporter.Ratio("step2x/memcpy2x", "step2x/trackbar", "memcpy2x/two_frames");
+    Reporter.Ratio("preview/qpainter", "preview/turned", "qpainter/turned", Goals::PreviewOverQPainter);
+    Reporter.Ratio("step/memcpy", "step/trackbar", "memcpy/two_frames", Goals::StepOverFrameCopies);
+    Reporter.Ratio("step2x/memcpy2x", "step2x/trackbar", "memcpy2x/two_frames", Goals::StepOverFrameCopies);
     for (const char* Drag : {"drag/move_to_paint", "drag2x/move_to_paint"})
         if (Reporter.Medians.count(Drag))
             std::cout << Drag << ": the window follows " << int(1 / Reporter.Medians[Drag] * 1e6)
