@@ -8,7 +8,9 @@
 #include <opencv2/imgproc.hpp>
 
 #include <cstdlib>
+#include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <vector>
 
 #include "bench/Check.h"
@@ -69,6 +71,11 @@ void BM_WarpAffine(benchmark::State& State, TTrackBarPositions Positions)
     cv::Mat Target(64, 64, CV_8UC1, cv::Scalar(255));
     const TAffine M = AffineOf(Positions);
     const cv::Mat Matrix = (cv::Mat_<double>(2, 3) << M.A, M.B, M.Tx, M.C, M.D, M.Ty);
+    // The matrix as its label, "A,B,TX,C,D,TY" to the last bit: what scripts/web_bench.py hands
+    // OpenCV.js to time the same mapping in the browser.
+    std::ostringstream Label;
+    Label << std::setprecision(17) << M.A << ',' << M.B << ',' << M.Tx << ',' << M.C << ',' << M.D << ',' << M.Ty;
+    State.SetLabel(Label.str());
     for (auto _ : State) {
         cv::warpAffine(Source, Target, Matrix, Target.size(), cv::INTER_LINEAR | cv::WARP_INVERSE_MAP,
                        cv::BORDER_TRANSPARENT);

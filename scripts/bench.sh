@@ -2,8 +2,9 @@
 # Installs what is missing, builds the benchmarks optimised and runs them; each program ends with
 # its ratios. The core's (against OpenCV, and the integer arithmetic beside the x87) need no GUI;
 # the window's run headless, once unscaled and once on a screen scaled by 2. Then the page's in
-# Chromium, Firefox and WebKit, beside the same work natively (scripts/web_bench.py), in the
-# page's build that carries its benchmark (build-web/site-with-bench; the site that ships has none).
+# Chromium, Firefox and WebKit, beside the same work natively and OpenCV.js in the same browser
+# (scripts/web_bench.py), in the page's build that carries its benchmark (build-web/site-with-bench;
+# the site that ships has none).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh build bench web
@@ -17,5 +18,6 @@ cmake --preset bench -B build-bench-baseline -DAFFINE_VECTOR_CLONES=OFF -DAFFINE
 cmake --build build-bench-baseline --target core_bench
 cmake --preset web
 cmake --build --preset web --target site_with_bench
+(cd bench/opencv-js && npm ci --no-audit --no-fund --loglevel=error)
 /usr/bin/python3 scripts/web_bench.py build-web/site-with-bench build-bench/bench/core_bench build-bench-baseline/bench/core_bench \
   build-bench/bench/window_bench

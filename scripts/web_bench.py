@@ -5,25 +5,34 @@ of the loop, and the same with the baseline loop alone: SSE2 on x86-64) and a wh
 to pixels (window_bench's step/trackbar, headless: TrackBar1 one position and back from the start),
 then the page's (its ?bench, in the page's build that carries its benchmark: the same step, and the
 preview at the state core_bench timed) in each engine, through the drivers of the tests
-(tests/engines.py). Each ratio is the median of the rounds' ratios, with their spread; then where
-the page's step goes, the first frame after navigation in each engine and what the page loads.
+(tests/engines.py), and OpenCV.js's warpAffine at core_bench's warpAffine matrix in the same
+browser, timed alike (bench/opencv-js/, the npm package pinned there). Each ratio is the median of
+the rounds' ratios, with their spread; then where the page's step goes, the first frame after
+navigation in each engine and what the page loads.
 
 usage: web_bench.py SITE_WITH_BENCH CORE_BENCH BASELINE_CORE_BENCH WINDOW_BENCH [ROUNDS] [ENGINES]
 ENGINES: comma-separated, of chromium, firefox, webkit (all three unless given)"""
 import json
 import os
+import shutil
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests"))
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests"))
 from browser import Served  # noqa: E402
 from e2e_common import poll  # noqa: E402
 from engines import VIEWPORT, engine  # noqa: E402
 
 # The goals, as ratios of the page's time to the program's.
-GOALS = {"preview / native baseline": 1.25, "preview / native dispatched": 2.0, "step / window": 1.5}
+GOALS = {"preview / native baseline": 1.25, "preview / native dispatched": 2.0, "step / window": 1.5,
+         "preview / OpenCV.js warpAffine": 0.25}
+OPENCV = os.path.join(ROOT, "bench", "opencv-js")
+OPENCV_JS = os.path.join(OPENCV, "node_modules", "@techstark", "opencv-js", "dist", "opencv.js")
+PICTURE = os.path.join(ROOT, "demo", "resources", "picture.bmp")
 FIRST_FRAME_GOAL_MS = 100
 
 
@@ -49,6 +58,36 @@ def page_figures(browser, url, state):
     return json.loads(found)
 
 
+def opencv_folder(site):
+    """A folder of OpenCV.js's page, its timing (the site's page_bench.js) and opencv.js."""
+    folder = tempfile.mkdtemp(prefix="affine-opencv-js-")
+    shutil.copy(os.path.join(OPENCV, "opencv_bench.html"), folder)
+    shutil.copy(os.path.join(site, "page_bench.js"), folder)
+    shutil.copy(OPENCV_JS, folder)
+    return folder
+
+
+def picture_size():
+    """The picture's width and height, from its BMP header: the source warpAffine reads."""
+    with open(PICTURE, "rb") as f:
+        header = f.read(26)
+    width, height = struct.unpack_from("<ii", header, 18)
+    return width, abs(height)
+
+
+def opencv_figure(browser, url, matrix, size):
+    """OpenCV.js's warpAffine of a 64 x 64 target (microseconds), checked to have written every
+    pixel: the state timed lies wholly inside the picture."""
+    browser.open(f"{url}?matrix={matrix}&source={size[0]}x{size[1]}")
+    found = poll(lambda: browser.script("document.body.dataset.opencv || null"), bool, 180, 0.2)
+    if not found:
+        raise RuntimeError("OpenCV.js's benchmark never finished")
+    figure = json.loads(found)
+    if figure["written"] != 64 * 64:
+        raise RuntimeError(f"OpenCV.js's warpAffine wrote {figure['written']} of the 4096 pixels")
+    return figure["warp_us"]
+
+
 def first_frames(browser, url, count=8):
     """The first frame's time after each of count navigations (ms since each one began)."""
     times = []
@@ -65,6 +104,10 @@ def spread(values):
 def main(site, core_bench, baseline_bench, window_bench, rounds="3", engines="chromium,firefox,webkit"):
     server = Served(site)
     url = server.url()
+    folder = opencv_folder(site)
+    opencv_server = Served(folder)
+    opencv_url = opencv_server.url("opencv_bench.html")
+    size = picture_size()
     browsers = {}
     try:
         for name in engines.split(","):
@@ -72,7 +115,7 @@ def main(site, core_bench, baseline_bench, window_bench, rounds="3", engines="ch
         ratios = {name: {goal: [] for goal in GOALS} for name in browsers}
         parts = {name: [] for name in browsers}  # each round's step, core and preview (us)
         for round_number in range(int(rounds)):
-            core, labels = native(core_bench, "^preview/turned/")
+            core, labels = native(core_bench, "^preview/turned/|^warpAffine/turned/")
             baseline, _ = native(baseline_bench, "^preview/turned/")
             window, _ = native(window_bench, "^step/trackbar/", {"QT_QPA_PLATFORM": "offscreen"})
             line = (f"round {round_number + 1}: native preview {core['preview/turned']:.1f} us (baseline loop "
@@ -82,15 +125,19 @@ def main(site, core_bench, baseline_bench, window_bench, rounds="3", engines="ch
                 ratios[name]["preview / native baseline"].append(page["preview_us"] / baseline["preview/turned"])
                 ratios[name]["preview / native dispatched"].append(page["preview_us"] / core["preview/turned"])
                 ratios[name]["step / window"].append(page["step_us"] / window["step/trackbar"])
+                warp = opencv_figure(browser, opencv_url, labels["warpAffine/turned"], size)
+                ratios[name]["preview / OpenCV.js warpAffine"].append(page["preview_us"] / warp)
                 parts[name].append((page["step_us"], page["core_us"], page["preview_us"]))
-                line += f"; {name} preview {page['preview_us']:.1f} us, step {page['step_us']:.1f} us"
+                line += (f"; {name} preview {page['preview_us']:.1f} us, step {page['step_us']:.1f} us, "
+                         f"OpenCV.js {warp:.1f} us")
             print(line)
-        print("\nratio of the page's time to the program's: median of the rounds (their spread), goal")
+        print("\nratio of the page's time to the program's (and to OpenCV.js's in the same browser): median of the"
+              " rounds (their spread), goal")
         for name in browsers:
             for goal, limit in GOALS.items():
                 values = ratios[name][goal]
                 verdict = "within" if statistics.median(values) <= limit else "over"
-                print(f"  {name:8} {goal:28} {spread(values):20} {verdict} {limit}")
+                print(f"  {name:8} {goal:31} {spread(values):20} {verdict} {limit}")
         print("\nwhere the page's step goes (us, medians of the rounds): the core's handler and paints (of them"
               " the preview's,\ntimed alone at the benchmark's state), then the script's part: the canvases' puts,"
               " the label's text, the attributes")
@@ -113,6 +160,8 @@ def main(site, core_bench, baseline_bench, window_bench, rounds="3", engines="ch
         for browser in browsers.values():
             browser.close()
         server.close()
+        opencv_server.close()
+        shutil.rmtree(folder)
 
 
 if __name__ == "__main__":

@@ -2,31 +2,36 @@
 // hands it the page once the first frame is painted. It times a whole track-bar step to pixels and
 // the core's part of it, then the preview alone at ?bench=X,Y,DEGREES,TENTHS (the state the native benchmarks time, as
 // their label gives it), each over many runs; the figures (microseconds, medians of rounds) land in the
-// page for the harness.
-function AffinePageBench(page) {  // eslint-disable-line no-unused-vars
+// page for the harness. AffineBenchTime is the timing, which the page of OpenCV.js that
+// web_bench.py serves (bench/opencv-js/) uses too, so that both are timed alike.
+
+// The median over rounds of one run of work(i), in microseconds. A round lasts ROUND_MS at least,
+// so that a clock that ticks in milliseconds (as Firefox's and WebKit's may) moves a round's figure
+// by 2 % at most; the runs a round takes are found first.
+function AffineBenchTime(rounds, work) {
   "use strict";
-  const {core, bars, query} = page;
-  if (!query.has("bench"))
-    return;
-  // A round lasts ROUND_MS at least, so that a clock that ticks in milliseconds (as Firefox's and
-  // WebKit's may) moves a round's figure by 2 % at most; the runs a round takes are found first.
   const ROUND_MS = 100;
-  const median = list => list.sort((a, b) => a - b)[list.length >> 1];
-  const timed = (runs, work) => {
+  const timed = runs => {
     const start = performance.now();
     for (let i = 0; i < runs; ++i)
       work(i);
     return performance.now() - start;
   };
-  const time = (rounds, work) => {
-    let runs = 16;
-    while (timed(runs, work) < ROUND_MS)
-      runs *= 2;
-    const results = [];
-    for (let r = 0; r < rounds; ++r)
-      results.push(timed(runs, work) * 1000 / runs);
-    return median(results);
-  };
+  let runs = 16;
+  while (timed(runs) < ROUND_MS)
+    runs *= 2;
+  const results = [];
+  for (let r = 0; r < rounds; ++r)
+    results.push(timed(runs) * 1000 / runs);
+  return results.sort((a, b) => a - b)[results.length >> 1];
+}
+
+function AffinePageBench(page) {  // eslint-disable-line no-unused-vars
+  "use strict";
+  const {core, bars, query} = page;
+  if (!query.has("bench"))
+    return;
+  const time = AffineBenchTime;
   // The step as the window's benchmark times it (step/trackbar): TrackBar1 one position and back,
   // from the start; then the preview at the state the native benchmarks time.
   const first = bars[0], start = first.value;
