@@ -37,6 +37,27 @@ struct TMixFigure {
     "vbroadcastss (%[Ordinary]), %%ymm8\n vbroadcastss 4(%[Ordinary]), %%ymm9\n"         \
     "vbroadcastss 8(%[Ordinary]), %%ymm10\n vbroadcastss 12(%[Ordinary]), %%ymm11\n"
 
+// The cell offsets through memory to general registers, the sixteen neighbour loads of eight
+// pixels, paired, and back to memory for a vector load: the same at every width below 512 bits.
+#define AFFINE_MIX_NEIGHBOURS                                                          \
+    "vmovdqu %%xmm4, 32(%[Line])\n vmovdqu %%xmm5, 48(%[Line])\n"                    \
+    "mov 32(%[Line]), %%eax\n mov 36(%[Line]), %%ecx\n mov 40(%[Line]), %%edx\n"      \
+    "mov 44(%[Line]), %%esi\n mov 48(%[Line]), %%r8d\n mov 52(%[Line]), %%r9d\n"      \
+    "mov 56(%[Line]), %%r10d\n mov 60(%[Line]), %%r11d\n"                              \
+    "movzwl (%[Line]), %%eax\n movzwl 2(%[Line]), %%ecx\n"                             \
+    "movzwl 4(%[Line]), %%edx\n movzwl 6(%[Line]), %%esi\n"                            \
+    "movzwl 8(%[Line]), %%r8d\n movzwl 10(%[Line]), %%r9d\n"                           \
+    "movzwl 12(%[Line]), %%r10d\n movzwl 14(%[Line]), %%r11d\n"                        \
+    "shl $16, %%eax\n shl $16, %%ecx\n shl $16, %%edx\n shl $16, %%esi\n"              \
+    "shl $16, %%r8d\n shl $16, %%r9d\n shl $16, %%r10d\n shl $16, %%r11d\n"            \
+    "orw 16(%[Line]), %%ax\n orw 18(%[Line]), %%cx\n"                                  \
+    "orw 20(%[Line]), %%dx\n orw 22(%[Line]), %%si\n"                                  \
+    "orw 24(%[Line]), %%r8w\n orw 26(%[Line]), %%r9w\n"                                \
+    "orw 28(%[Line]), %%r10w\n orw 30(%[Line]), %%r11w\n"                              \
+    "mov %%eax, 64(%[Line])\n mov %%ecx, 68(%[Line])\n mov %%edx, 72(%[Line])\n"      \
+    "mov %%esi, 76(%[Line])\n mov %%r8d, 80(%[Line])\n mov %%r9d, 84(%[Line])\n"      \
+    "mov %%r10d, 88(%[Line])\n mov %%r11d, 92(%[Line])\n"
+
 // The kernel's eight pixels at 256 bits (AVX2): the positions and fractions in doubles, four to a
 // register; the cell offsets; sixteen 16-bit neighbour loads, paired and moved into a vector; the
 // four neighbours unpacked and converted; the blend, rounding and decision in single precision; the
@@ -57,25 +78,8 @@ struct TMixFigure {
     "vmulpd %%ymm8, %%ymm9, %%ymm0\n vmulpd %%ymm10, %%ymm11, %%ymm1\n"                \
     "vaddpd %%ymm8, %%ymm11, %%ymm2\n vaddpd %%ymm10, %%ymm9, %%ymm3\n"                \
     "vcvttpd2dq %%ymm8, %%xmm4\n vcvttpd2dq %%ymm9, %%xmm5\n"                          \
-    /* the offsets to general registers */                                             \
-    "vmovdqu %%xmm4, 32(%[Line])\n vmovdqu %%xmm5, 48(%[Line])\n"                    \
-    "mov 32(%[Line]), %%eax\n mov 36(%[Line]), %%ecx\n mov 40(%[Line]), %%edx\n"      \
-    "mov 44(%[Line]), %%esi\n mov 48(%[Line]), %%r8d\n mov 52(%[Line]), %%r9d\n"      \
-    "mov 56(%[Line]), %%r10d\n mov 60(%[Line]), %%r11d\n"                              \
-    /* the neighbours: two rows of two bytes a pixel */                                \
-    "movzwl (%[Line]), %%eax\n movzwl 2(%[Line]), %%ecx\n"                             \
-    "movzwl 4(%[Line]), %%edx\n movzwl 6(%[Line]), %%esi\n"                            \
-    "movzwl 8(%[Line]), %%r8d\n movzwl 10(%[Line]), %%r9d\n"                           \
-    "movzwl 12(%[Line]), %%r10d\n movzwl 14(%[Line]), %%r11d\n"                        \
-    "shl $16, %%eax\n shl $16, %%ecx\n shl $16, %%edx\n shl $16, %%esi\n"              \
-    "shl $16, %%r8d\n shl $16, %%r9d\n shl $16, %%r10d\n shl $16, %%r11d\n"            \
-    "orw 16(%[Line]), %%ax\n orw 18(%[Line]), %%cx\n"                                  \
-    "orw 20(%[Line]), %%dx\n orw 22(%[Line]), %%si\n"                                  \
-    "orw 24(%[Line]), %%r8w\n orw 26(%[Line]), %%r9w\n"                                \
-    "orw 28(%[Line]), %%r10w\n orw 30(%[Line]), %%r11w\n"                              \
-    "mov %%eax, 64(%[Line])\n mov %%ecx, 68(%[Line])\n mov %%edx, 72(%[Line])\n"      \
-    "mov %%esi, 76(%[Line])\n mov %%r8d, 80(%[Line])\n mov %%r9d, 84(%[Line])\n"      \
-    "mov %%r10d, 88(%[Line])\n mov %%r11d, 92(%[Line])\n"                              \
+    /* the offsets to the loads, the neighbours */                                     \
+    AFFINE_MIX_NEIGHBOURS                                                              \
     "vmovdqu 128(%[Line]), %%ymm0\n"                                                  \
     /* the four neighbours as floats */                                                \
     "vpsrld $8, %%ymm8, %%ymm1\n vpsrld $16, %%ymm8, %%ymm2\n vpsrld $24, %%ymm8, %%ymm3\n" \
@@ -131,52 +135,88 @@ struct TMixFigure {
 
 #define AFFINE_MIX_128                                                                 \
     AFFINE_MIX_128_DOUBLES AFFINE_MIX_128_DOUBLES                                      \
-    "vmovdqu %%xmm4, 32(%[Line])\n vmovdqu %%xmm5, 48(%[Line])\n"                    \
-    "mov 32(%[Line]), %%eax\n mov 36(%[Line]), %%ecx\n mov 40(%[Line]), %%edx\n"      \
-    "mov 44(%[Line]), %%esi\n mov 48(%[Line]), %%r8d\n mov 52(%[Line]), %%r9d\n"      \
-    "mov 56(%[Line]), %%r10d\n mov 60(%[Line]), %%r11d\n"                              \
-    "movzwl (%[Line]), %%eax\n movzwl 2(%[Line]), %%ecx\n"                             \
-    "movzwl 4(%[Line]), %%edx\n movzwl 6(%[Line]), %%esi\n"                            \
-    "movzwl 8(%[Line]), %%r8d\n movzwl 10(%[Line]), %%r9d\n"                           \
-    "movzwl 12(%[Line]), %%r10d\n movzwl 14(%[Line]), %%r11d\n"                        \
-    "shl $16, %%eax\n shl $16, %%ecx\n shl $16, %%edx\n shl $16, %%esi\n"              \
-    "shl $16, %%r8d\n shl $16, %%r9d\n shl $16, %%r10d\n shl $16, %%r11d\n"            \
-    "orw 16(%[Line]), %%ax\n orw 18(%[Line]), %%cx\n"                                  \
-    "orw 20(%[Line]), %%dx\n orw 22(%[Line]), %%si\n"                                  \
-    "orw 24(%[Line]), %%r8w\n orw 26(%[Line]), %%r9w\n"                                \
-    "orw 28(%[Line]), %%r10w\n orw 30(%[Line]), %%r11w\n"                              \
-    "mov %%eax, 64(%[Line])\n mov %%ecx, 68(%[Line])\n mov %%edx, 72(%[Line])\n"      \
-    "mov %%esi, 76(%[Line])\n mov %%r8d, 80(%[Line])\n mov %%r9d, 84(%[Line])\n"      \
-    "mov %%r10d, 88(%[Line])\n mov %%r11d, 92(%[Line])\n"                              \
+    AFFINE_MIX_NEIGHBOURS                                                              \
     "vmovdqu 128(%[Line]), %%xmm0\n vmovdqu 144(%[Line]), %%xmm1\n"                   \
     AFFINE_MIX_128_SINGLES AFFINE_MIX_128_SINGLES
 
+// Sixteen pixels at 512 bits (AVX-512 F, BW and DQ, as x86-64-v4 has them): eight doubles and
+// sixteen floats a register, the neighbours by two gathers of sixteen 32-bit words (a row's pair in
+// the low half of each), the decision into a mask register. Assembled everywhere, run only where
+// the processor has them.
+#define AFFINE_MIX_512_SOURCES                                                          \
+    "vbroadcastss (%[Ordinary]), %%zmm8\n vbroadcastss 4(%[Ordinary]), %%zmm9\n"         \
+    "vbroadcastss 8(%[Ordinary]), %%zmm10\n vbroadcastss 12(%[Ordinary]), %%zmm11\n"     \
+    "vpxord %%zmm12, %%zmm12, %%zmm12\n"
+#define AFFINE_MIX_512_CLOBBERS , "xmm12", "k1", "k2", "k3"
+#define AFFINE_MIX_512                                                                 \
+    /* positions, truncation, fractions to single precision */                         \
+    "vaddpd %%zmm8, %%zmm9, %%zmm0\n vaddpd %%zmm8, %%zmm10, %%zmm1\n"                 \
+    "vaddpd %%zmm9, %%zmm10, %%zmm2\n vaddpd %%zmm9, %%zmm11, %%zmm3\n"                \
+    "vrndscalepd $11, %%zmm8, %%zmm4\n vrndscalepd $11, %%zmm9, %%zmm5\n"              \
+    "vrndscalepd $11, %%zmm10, %%zmm6\n vrndscalepd $11, %%zmm11, %%zmm7\n"            \
+    "vsubpd %%zmm8, %%zmm9, %%zmm0\n vsubpd %%zmm8, %%zmm10, %%zmm1\n"                 \
+    "vsubpd %%zmm9, %%zmm10, %%zmm2\n vsubpd %%zmm9, %%zmm11, %%zmm3\n"                \
+    "vcvtpd2ps %%zmm8, %%ymm4\n vcvtpd2ps %%zmm9, %%ymm5\n"                            \
+    "vcvtpd2ps %%zmm10, %%ymm6\n vcvtpd2ps %%zmm11, %%ymm7\n"                          \
+    "vinsertf64x4 $1, %%ymm9, %%zmm8, %%zmm0\n vinsertf64x4 $1, %%ymm10, %%zmm8, %%zmm1\n" \
+    /* offsets */                                                                      \
+    "vmulpd %%zmm8, %%zmm9, %%zmm0\n vmulpd %%zmm10, %%zmm11, %%zmm1\n"                \
+    "vaddpd %%zmm8, %%zmm11, %%zmm2\n vaddpd %%zmm10, %%zmm9, %%zmm3\n"                \
+    "vcvttpd2dq %%zmm8, %%ymm4\n vcvttpd2dq %%zmm9, %%ymm5\n"                          \
+    "vinserti64x4 $1, %%ymm9, %%zmm8, %%zmm6\n"                                        \
+    /* the neighbours: a gather a row */                                               \
+    "kxnorw %%k0, %%k0, %%k1\n vpgatherdd (%[Line], %%zmm12, 1), %%zmm0%{%%k1%}\n"     \
+    "kxnorw %%k0, %%k0, %%k1\n vpgatherdd 64(%[Line], %%zmm12, 1), %%zmm1%{%%k1%}\n"   \
+    "vpsrld $8, %%zmm8, %%zmm2\n vpsrld $8, %%zmm9, %%zmm3\n"                          \
+    "vpandd %%zmm8, %%zmm9, %%zmm4\n vpandd %%zmm8, %%zmm10, %%zmm5\n"                 \
+    "vpandd %%zmm9, %%zmm10, %%zmm6\n vpandd %%zmm9, %%zmm11, %%zmm7\n"                \
+    "vcvtdq2ps %%zmm8, %%zmm0\n vcvtdq2ps %%zmm9, %%zmm1\n"                            \
+    "vcvtdq2ps %%zmm10, %%zmm2\n vcvtdq2ps %%zmm11, %%zmm3\n"                          \
+    /* the blend, the rounding and the decision */                                     \
+    "vsubps %%zmm8, %%zmm9, %%zmm0\n vsubps %%zmm10, %%zmm11, %%zmm1\n"                \
+    "vmulps %%zmm8, %%zmm9, %%zmm2\n vmulps %%zmm10, %%zmm11, %%zmm3\n"                \
+    "vaddps %%zmm8, %%zmm10, %%zmm4\n vaddps %%zmm9, %%zmm11, %%zmm5\n"                \
+    "vsubps %%zmm8, %%zmm11, %%zmm6\n vmulps %%zmm9, %%zmm10, %%zmm7\n"                \
+    "vaddps %%zmm8, %%zmm9, %%zmm0\n vsubps %%zmm10, %%zmm8, %%zmm1\n"                 \
+    "vaddps %%zmm11, %%zmm9, %%zmm2\n vsubps %%zmm11, %%zmm8, %%zmm3\n"                \
+    "vsubps %%zmm9, %%zmm8, %%zmm4\n vandps %%zmm9, %%zmm10, %%zmm5\n"                 \
+    "vcmpps $13, %%zmm10, %%zmm11, %%k2\n"                                             \
+    /* the bytes and the flags out */                                                  \
+    "vpmovdb %%zmm9, %%xmm6\n vmovdqu %%xmm6, 160(%[Line])\n"                          \
+    "vpmovm2d %%k2, %%zmm7\n vpsrld $31, %%zmm7, %%zmm7\n vmovdqu32 %%zmm7, 192(%[Line])\n" \
+    "korw %%k2, %%k3, %%k3\n"
+
 // Cycles a pass of Body takes, Body being x86 assembly over the registers above and the cached
-// line Line: the median of seven rounds of 2^16 passes, four passes a loop turn (the sources set once a turn).
-#define AFFINE_MIX_TIMER(Name, Target, Body)                                                       \
+// line Line: the median of seven rounds of 2^18 passes, four passes a loop turn (the sources set
+// once a turn). Extra names what Body clobbers beyond the registers above.
+#define AFFINE_MIX_TIMER_FROM(Name, Target, Sources, Extra, Body)                                                     \
     __attribute__((target(Target), noinline)) inline double Name(double Hz)                      \
     {                                                                                             \
-        alignas(64) static std::uint8_t Line[256];                                                \
+        alignas(64) static std::uint8_t Line[320];                                                \
         /* normal as floats, as doubles (paired) and as integers alike */                          \
         static const float Ordinary[4] = {1.5f, 1.25f, 1.75f, 1.125f};                            \
         std::vector<double> Rounds;                                                               \
         for (int Round = 0; Round < 7; ++Round) {                                                 \
             const auto Start = std::chrono::steady_clock::now();                                  \
-            for (int Pass = 0; Pass < (1 << 16); Pass += 4)                                       \
-                asm volatile(AFFINE_MIX_SOURCES Body Body Body Body                              \
+            for (int Pass = 0; Pass < (1 << 18); Pass += 4)                                       \
+                asm volatile(Sources Body Body Body Body                                         \
                              :                                                                    \
                              : [Line] "r"(Line), [Ordinary] "r"(Ordinary)                          \
-                             : AFFINE_MIX_CLOBBERS);                                              \
+                             : AFFINE_MIX_CLOBBERS Extra);                                        \
             const std::chrono::duration<double> Seconds = std::chrono::steady_clock::now() - Start; \
-            Rounds.push_back(Seconds.count() * Hz / (1 << 16));                                   \
+            Rounds.push_back(Seconds.count() * Hz / (1 << 18));                                   \
         }                                                                                         \
         std::nth_element(Rounds.begin(), Rounds.begin() + Rounds.size() / 2, Rounds.end());       \
         asm volatile("vzeroupper" ::: "memory");                                                  \
         return Rounds[Rounds.size() / 2];                                                         \
     }
 
+#define AFFINE_MIX_TIMER(Name, Target, Body) AFFINE_MIX_TIMER_FROM(Name, Target, AFFINE_MIX_SOURCES, , Body)
+
 AFFINE_MIX_TIMER(MixCycles256, "avx2", AFFINE_MIX_256)
 AFFINE_MIX_TIMER(MixCycles128, "avx2", AFFINE_MIX_128)
+AFFINE_MIX_TIMER_FROM(MixCycles512, "avx512f,avx512bw,avx512dq", AFFINE_MIX_512_SOURCES, AFFINE_MIX_512_CLOBBERS,
+                      AFFINE_MIX_512)
 
 // Single operations, eight independent ones a pass, for the derivation's table.
 #define AFFINE_EIGHT(Op) Op Op Op Op Op Op Op Op
@@ -196,7 +236,11 @@ inline std::vector<TMixFigure> OperationMixFigures(double Hz)
 {
     if (!__builtin_cpu_supports("avx2"))
         return {};
-    return {{"bound at 256 bits (AVX2)", MixCycles256(Hz) / 8},
+    std::vector<TMixFigure> Figures;
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq"))
+        Figures.push_back({"bound at 512 bits (AVX-512)", MixCycles512(Hz) / 16});
+    Figures.insert(Figures.end(), {
+            {"bound at 256 bits (AVX2)", MixCycles256(Hz) / 8},
             {"bound at 128 bits", MixCycles128(Hz) / 8},
             {"vaddps ymm", AddCycles256(Hz) / 8},
             {"vmulps ymm", MulCycles256(Hz) / 8},
@@ -206,7 +250,8 @@ inline std::vector<TMixFigure> OperationMixFigures(double Hz)
             {"vpinsrd xmm", InsertCycles128(Hz) / 8},
             {"vpextrd xmm", ExtractCycles128(Hz) / 8},
             {"movzwl load", LoadCycles(Hz) / 8},
-            {"mov store", StoreCycles(Hz) / 8}};
+            {"mov store", StoreCycles(Hz) / 8}});
+    return Figures;
 }
 #else
 inline std::vector<TMixFigure> OperationMixFigures(double) { return {}; }
