@@ -28,6 +28,13 @@ namespace Affine {
     } while (0)
 #endif
 
+// The median of Values, an odd number of them.
+inline double Median(std::vector<double> Values)
+{
+    std::nth_element(Values.begin(), Values.begin() + Values.size() / 2, Values.end());
+    return Values[Values.size() / 2];
+}
+
 // Cycles a second: the median of nine rounds of 2^26 dependent additions, eight to a loop turn so
 // that the loop's own count and branch run beside the chain.
 inline double MeasuredClockHz()
@@ -52,8 +59,7 @@ inline double MeasuredClockHz()
         benchmark::DoNotOptimize(X);
         Rates.push_back(double(Additions) / Seconds.count());
     }
-    std::nth_element(Rates.begin(), Rates.begin() + Rates.size() / 2, Rates.end());
-    return Rates[Rates.size() / 2];
+    return Median(Rates);
 }
 
 }  // namespace Affine

@@ -9,7 +9,6 @@
 // elsewhere there is no mix to run and the bench prints no bound.
 #pragma once
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -20,12 +19,11 @@
 namespace Affine {
 
 struct TMixFigure {
-    std::string Name;
-    double Cycles;  // a pixel for a mix, an operation for a single one
+    std::string Name;  // what the cycles are of: "a pixel, ..." for a mix, "an operation, ..." alone
+    double Cycles;
 };
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define AFFINE_OPERATION_MIX 1
 
 // Registers: sources 8 to 11, set to ordinary numbers first (whatever they held before might be
 // subnormal, which slows some operations down many times), results 0 to 7 and the general ones
@@ -206,9 +204,8 @@ struct TMixFigure {
             const std::chrono::duration<double> Seconds = std::chrono::steady_clock::now() - Start; \
             Rounds.push_back(Seconds.count() * Hz / (1 << 18));                                   \
         }                                                                                         \
-        std::nth_element(Rounds.begin(), Rounds.begin() + Rounds.size() / 2, Rounds.end());       \
         asm volatile("vzeroupper" ::: "memory");                                                  \
-        return Rounds[Rounds.size() / 2];                                                         \
+        return Median(Rounds);                                                                    \
     }
 
 #define AFFINE_MIX_TIMER(Name, Target, Body) AFFINE_MIX_TIMER_FROM(Name, Target, AFFINE_MIX_SOURCES, , Body)
@@ -238,19 +235,19 @@ inline std::vector<TMixFigure> OperationMixFigures(double Hz)
         return {};
     std::vector<TMixFigure> Figures;
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512dq"))
-        Figures.push_back({"bound at 512 bits (AVX-512)", MixCycles512(Hz) / 16});
+        Figures.push_back({"a pixel, bound at 512 bits (AVX-512)", MixCycles512(Hz) / 16});
     Figures.insert(Figures.end(), {
-            {"bound at 256 bits (AVX2)", MixCycles256(Hz) / 8},
-            {"bound at 128 bits", MixCycles128(Hz) / 8},
-            {"vaddps ymm", AddCycles256(Hz) / 8},
-            {"vmulps ymm", MulCycles256(Hz) / 8},
-            {"vcvtdq2ps ymm", ConvertCycles256(Hz) / 8},
-            {"vroundpd ymm", RoundCycles256(Hz) / 8},
-            {"vpsrld ymm", ShiftCycles256(Hz) / 8},
-            {"vpinsrd xmm", InsertCycles128(Hz) / 8},
-            {"vpextrd xmm", ExtractCycles128(Hz) / 8},
-            {"movzwl load", LoadCycles(Hz) / 8},
-            {"mov store", StoreCycles(Hz) / 8}});
+            {"a pixel, bound at 256 bits (AVX2)", MixCycles256(Hz) / 8},
+            {"a pixel, bound at 128 bits", MixCycles128(Hz) / 8},
+            {"an operation, vaddps ymm", AddCycles256(Hz) / 8},
+            {"an operation, vmulps ymm", MulCycles256(Hz) / 8},
+            {"an operation, vcvtdq2ps ymm", ConvertCycles256(Hz) / 8},
+            {"an operation, vroundpd ymm", RoundCycles256(Hz) / 8},
+            {"an operation, vpsrld ymm", ShiftCycles256(Hz) / 8},
+            {"an operation, vpinsrd xmm", InsertCycles128(Hz) / 8},
+            {"an operation, vpextrd xmm", ExtractCycles128(Hz) / 8},
+            {"an operation, movzwl load", LoadCycles(Hz) / 8},
+            {"an operation, mov store", StoreCycles(Hz) / 8}});
     return Figures;
 }
 #else

@@ -119,7 +119,6 @@ int main(int argc, char** argv)
     Reporter.CyclesPerPixel("preview1024/turned", Hz, 1024 * 1024);
     // The bound beside them: the kernel's operations alone, as fast as this processor runs them.
     for (const TMixFigure& Figure : OperationMixFigures(Hz))
-        std::cout << "cycles " << (Figure.Name.rfind("bound", 0) == 0 ? "a pixel, " : "an operation, ") << Figure.Name
-                  << ": " << Figure.Cycles << "\n";
+        std::cout << "cycles " << Figure.Name << ": " << Figure.Cycles << "\n";
     return AnyCheckFailed() ? 1 : 0;
 }

@@ -16,7 +16,6 @@ import json
 import os
 import shutil
 import statistics
-import struct
 import subprocess
 import sys
 import tempfile
@@ -24,7 +23,7 @@ import tempfile
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests"))
 from browser import Served  # noqa: E402
-from e2e_common import poll  # noqa: E402
+from e2e_common import PREVIEW_SIZE, Picture, poll  # noqa: E402
 from engines import VIEWPORT, engine  # noqa: E402
 
 # The goals, as ratios of the page's time to the program's.
@@ -67,24 +66,18 @@ def opencv_folder(site):
     return folder
 
 
-def picture_size():
-    """The picture's width and height, from its BMP header: the source warpAffine reads."""
-    with open(PICTURE, "rb") as f:
-        header = f.read(26)
-    width, height = struct.unpack_from("<ii", header, 18)
-    return width, abs(height)
-
-
-def opencv_figure(browser, url, matrix, size):
-    """OpenCV.js's warpAffine of a 64 x 64 target (microseconds), checked to have written every
-    pixel: the state timed lies wholly inside the picture."""
-    browser.open(f"{url}?matrix={matrix}&source={size[0]}x{size[1]}")
+def opencv_figure(browser, url, matrix, source):
+    """OpenCV.js's warpAffine of a target of the preview's size from a source of the picture's
+    (microseconds), checked to have written every pixel: the state timed lies wholly inside the
+    picture."""
+    (width, height), pixels = PREVIEW_SIZE, PREVIEW_SIZE[0] * PREVIEW_SIZE[1]
+    browser.open(f"{url}?matrix={matrix}&source={source.width}x{source.height}&target={width}x{height}")
     found = poll(lambda: browser.script("document.body.dataset.opencv || null"), bool, 180, 0.2)
     if not found:
         raise RuntimeError("OpenCV.js's benchmark never finished")
     figure = json.loads(found)
-    if figure["written"] != 64 * 64:
-        raise RuntimeError(f"OpenCV.js's warpAffine wrote {figure['written']} of the 4096 pixels")
+    if figure["written"] != pixels:
+        raise RuntimeError(f"OpenCV.js's warpAffine wrote {figure['written']} of the {pixels} pixels")
     return figure["warp_us"]
 
 
@@ -107,7 +100,7 @@ def main(site, core_bench, baseline_bench, window_bench, rounds="3", engines="ch
     folder = opencv_folder(site)
     opencv_server = Served(folder)
     opencv_url = opencv_server.url("opencv_bench.html")
-    size = picture_size()
+    picture = Picture(PICTURE)
     browsers = {}
     try:
         for name in engines.split(","):
@@ -125,7 +118,7 @@ def main(site, core_bench, baseline_bench, window_bench, rounds="3", engines="ch
                 ratios[name]["preview / native baseline"].append(page["preview_us"] / baseline["preview/turned"])
                 ratios[name]["preview / native dispatched"].append(page["preview_us"] / core["preview/turned"])
                 ratios[name]["step / window"].append(page["step_us"] / window["step/trackbar"])
-                warp = opencv_figure(browser, opencv_url, labels["warpAffine/turned"], size)
+                warp = opencv_figure(browser, opencv_url, labels["warpAffine/turned"], picture)
                 ratios[name]["preview / OpenCV.js warpAffine"].append(page["preview_us"] / warp)
                 parts[name].append((page["step_us"], page["core_us"], page["preview_us"]))
                 line += (f"; {name} preview {page['preview_us']:.1f} us, step {page['step_us']:.1f} us, "
