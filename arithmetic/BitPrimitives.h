@@ -1,5 +1,6 @@
-// The integer pieces that the extended format in integers and the sine and cosine share: a
-// 128-bit word, rounding to nearest with ties to even, and a double taken apart.
+// The integer pieces that the extended format in integers, the sine and cosine and the preview's
+// fast path share: a 128-bit word, rounding to nearest with ties to even, a value's bits, and a
+// double taken apart.
 #pragma once
 
 #include <bit>
@@ -54,16 +55,25 @@ constexpr void RoundSignificand(std::uint64_t& Significand, std::int32_t& Expone
     }
 }
 
-// A double's bits: std::bit_cast where the library has it (emscripten's older libc++ has not).
-inline std::uint64_t DoubleBits(double V)
+// V's bits as a To of the same size: std::bit_cast where the library has it (emscripten's older
+// libc++ has not).
+template <typename To, typename From>
+inline To BitCast(const From& V)
 {
+    static_assert(sizeof(To) == sizeof(From));
 #if defined(__cpp_lib_bit_cast)
-    return std::bit_cast<std::uint64_t>(V);
+    return std::bit_cast<To>(V);
 #else
-    std::uint64_t Bits;
+    To Bits;
     std::memcpy(&Bits, &V, sizeof Bits);
     return Bits;
 #endif
+}
+
+// A double's bits.
+inline std::uint64_t DoubleBits(double V)
+{
+    return BitCast<std::uint64_t>(V);
 }
 
 // A finite non-zero double as (-1)^Negative x Integer x 2^Exponent, Integer below 2^53 (its hidden

@@ -58,8 +58,8 @@ struct TMixFigure {
 
 // The kernel's eight pixels at 256 bits (AVX2): the positions and fractions in doubles, four to a
 // register; the cell offsets; sixteen 16-bit neighbour loads, paired and moved into a vector; the
-// four neighbours unpacked and converted; the blend, rounding and decision in single precision; the
-// bytes and the undecided flags stored.
+// four neighbours unpacked and set into the significand of 2^23, two of them taken back out; the
+// blend, rounding and decision in single precision; the bytes and the undecided flags stored.
 #define AFFINE_MIX_256                                                                 \
     /* positions: X and Y, two registers each */                                       \
     "vaddpd %%ymm8, %%ymm9, %%ymm0\n vaddpd %%ymm8, %%ymm10, %%ymm1\n"                 \
@@ -82,8 +82,9 @@ struct TMixFigure {
     /* the four neighbours as floats */                                                \
     "vpsrld $8, %%ymm8, %%ymm1\n vpsrld $16, %%ymm8, %%ymm2\n vpsrld $24, %%ymm8, %%ymm3\n" \
     "vpand %%ymm8, %%ymm9, %%ymm4\n vpand %%ymm8, %%ymm10, %%ymm5\n vpand %%ymm8, %%ymm11, %%ymm6\n" \
-    "vcvtdq2ps %%ymm8, %%ymm1\n vcvtdq2ps %%ymm9, %%ymm2\n"                            \
-    "vcvtdq2ps %%ymm10, %%ymm3\n vcvtdq2ps %%ymm11, %%ymm4\n"                          \
+    "vpor %%ymm8, %%ymm9, %%ymm1\n vpor %%ymm8, %%ymm10, %%ymm2\n"                 \
+    "vpor %%ymm8, %%ymm11, %%ymm3\n vpor %%ymm9, %%ymm10, %%ymm4\n"                \
+    "vsubps %%ymm8, %%ymm9, %%ymm5\n vsubps %%ymm10, %%ymm11, %%ymm6\n"                \
     /* the blend, the rounding and the decision */                                     \
     "vsubps %%ymm8, %%ymm9, %%ymm0\n vsubps %%ymm10, %%ymm11, %%ymm1\n"                \
     "vmulps %%ymm8, %%ymm9, %%ymm2\n vmulps %%ymm10, %%ymm11, %%ymm3\n"                \
@@ -118,8 +119,9 @@ struct TMixFigure {
 #define AFFINE_MIX_128_SINGLES                                                         \
     "vpsrld $8, %%xmm8, %%xmm1\n vpsrld $16, %%xmm8, %%xmm2\n vpsrld $24, %%xmm8, %%xmm3\n" \
     "vpand %%xmm8, %%xmm9, %%xmm4\n vpand %%xmm8, %%xmm10, %%xmm5\n vpand %%xmm8, %%xmm11, %%xmm6\n" \
-    "vcvtdq2ps %%xmm8, %%xmm1\n vcvtdq2ps %%xmm9, %%xmm2\n"                            \
-    "vcvtdq2ps %%xmm10, %%xmm3\n vcvtdq2ps %%xmm11, %%xmm4\n"                          \
+    "vpor %%xmm8, %%xmm9, %%xmm1\n vpor %%xmm8, %%xmm10, %%xmm2\n"                 \
+    "vpor %%xmm8, %%xmm11, %%xmm3\n vpor %%xmm9, %%xmm10, %%xmm4\n"                \
+    "vsubps %%xmm8, %%xmm9, %%xmm5\n vsubps %%xmm10, %%xmm11, %%xmm6\n"                \
     "vsubps %%xmm8, %%xmm9, %%xmm0\n vsubps %%xmm10, %%xmm11, %%xmm1\n"                \
     "vmulps %%xmm8, %%xmm9, %%xmm2\n vmulps %%xmm10, %%xmm11, %%xmm3\n"                \
     "vaddps %%xmm8, %%xmm10, %%xmm4\n vaddps %%xmm9, %%xmm11, %%xmm5\n"                \
@@ -168,8 +170,9 @@ struct TMixFigure {
     "vpsrld $8, %%zmm8, %%zmm2\n vpsrld $8, %%zmm9, %%zmm3\n"                          \
     "vpandd %%zmm8, %%zmm9, %%zmm4\n vpandd %%zmm8, %%zmm10, %%zmm5\n"                 \
     "vpandd %%zmm9, %%zmm10, %%zmm6\n vpandd %%zmm9, %%zmm11, %%zmm7\n"                \
-    "vcvtdq2ps %%zmm8, %%zmm0\n vcvtdq2ps %%zmm9, %%zmm1\n"                            \
-    "vcvtdq2ps %%zmm10, %%zmm2\n vcvtdq2ps %%zmm11, %%zmm3\n"                          \
+    "vpord %%zmm8, %%zmm9, %%zmm1\n vpord %%zmm8, %%zmm10, %%zmm2\n"                 \
+    "vpord %%zmm8, %%zmm11, %%zmm3\n vpord %%zmm9, %%zmm10, %%zmm4\n"                \
+    "vsubps %%zmm8, %%zmm9, %%zmm5\n vsubps %%zmm10, %%zmm11, %%zmm6\n"                \
     /* the blend, the rounding and the decision */                                     \
     "vsubps %%zmm8, %%zmm9, %%zmm0\n vsubps %%zmm10, %%zmm11, %%zmm1\n"                \
     "vmulps %%zmm8, %%zmm9, %%zmm2\n vmulps %%zmm10, %%zmm11, %%zmm3\n"                \

@@ -1,5 +1,6 @@
 #include "FastPath.h"
 #include "raster/Clones.h"
+#include "arithmetic/BitPrimitives.h"
 
 #include <algorithm>
 #include <bit>
@@ -30,6 +31,21 @@ inline std::int32_t BytePair(const std::uint8_t* P)
 // single-precision pass"); a pixel it leaves within 2^-10 of a half is decided again in doubles.
 constexpr float SingleDecidedBelow = 0.5f - 0x1p-10f;
 
+// 2^23, whose significand's unit is 1, and its bits.
+constexpr float Two23 = 0x1p23f;
+constexpr std::uint32_t Two23Bits = 0x4B000000u;
+
+// 2^23 + Byte, exactly: the byte set into the significand of 2^23. The difference of two such is the
+// bytes' difference, exactly, with no conversion from integer to float.
+inline float Biased(std::uint32_t Byte)
+{
+    return BitCast<float>(Byte | Two23Bits);
+}
+
+// Added to a float t in [0, 255], 1.5 x 2^23 rounds it to the nearest whole number (ties to even)
+// and holds that number in the sum's low byte.
+constexpr float ByteShift = 0x1.8p23f;
+
 // The first of the columns [0, Width) where Holds is true, for a predicate that stays true from
 // there on.
 template <typename Predicate>
@@ -59,7 +75,8 @@ int FastColumnsInVectors(const TRowInput& In, int First, int Last, std::int32_t*
     // Added to a whole number below 2^51, it leaves that number in the double's low word.
     const v128_t LowWord = wasm_f64x2_splat(0x1.8p52);
     const v128_t Byte = wasm_i32x4_splat(0xFF);
-    const v128_t Shift = wasm_f32x4_splat(0x1.8p23f), Full = wasm_f32x4_splat(255.0f);
+    const v128_t Exponent = wasm_i32x4_splat(Two23Bits), Unit = wasm_f32x4_splat(Two23);
+    const v128_t Shift = wasm_f32x4_splat(ByteShift), Full = wasm_f32x4_splat(255.0f);
     const v128_t DecidedBelow = wasm_f32x4_splat(SingleDecidedBelow);
     v128_t AnyUnsure = wasm_i32x4_splat(0);
     int Column = First;
@@ -95,16 +112,18 @@ int FastColumnsInVectors(const TRowInput& In, int First, int Last, std::int32_t*
         Cells = wasm_v128_load16_lane(C2 + In.Stride, Cells, 5);
         Cells = wasm_v128_load16_lane(C3, Cells, 6);
         Cells = wasm_v128_load16_lane(C3 + In.Stride, Cells, 7);
-        // The blend in single precision, as the generic loop writes it.
-        const v128_t A = wasm_f32x4_convert_i32x4(wasm_v128_and(Cells, Byte));
-        const v128_t B = wasm_f32x4_convert_i32x4(wasm_v128_and(wasm_u32x4_shr(Cells, 8), Byte));
-        const v128_t C = wasm_f32x4_convert_i32x4(wasm_v128_and(wasm_u32x4_shr(Cells, 16), Byte));
-        const v128_t D = wasm_f32x4_convert_i32x4(wasm_u32x4_shr(Cells, 24));
-        const v128_t Upper = wasm_f32x4_add(A, wasm_f32x4_mul(Fx, wasm_f32x4_sub(B, A)));
-        const v128_t Lower = wasm_f32x4_add(C, wasm_f32x4_mul(Fx, wasm_f32x4_sub(D, C)));
+        // The blend in single precision, as the generic loop writes it, from the neighbours as Biased
+        // makes them.
+        const v128_t BiasedA = wasm_v128_or(wasm_v128_and(Cells, Byte), Exponent);
+        const v128_t BiasedB = wasm_v128_or(wasm_v128_and(wasm_u32x4_shr(Cells, 8), Byte), Exponent);
+        const v128_t BiasedC = wasm_v128_or(wasm_v128_and(wasm_u32x4_shr(Cells, 16), Byte), Exponent);
+        const v128_t BiasedD = wasm_v128_or(wasm_u32x4_shr(Cells, 24), Exponent);
+        const v128_t A = wasm_f32x4_sub(BiasedA, Unit), C = wasm_f32x4_sub(BiasedC, Unit);
+        const v128_t Upper = wasm_f32x4_add(A, wasm_f32x4_mul(Fx, wasm_f32x4_sub(BiasedB, BiasedA)));
+        const v128_t Lower = wasm_f32x4_add(C, wasm_f32x4_mul(Fx, wasm_f32x4_sub(BiasedD, BiasedC)));
         const v128_t T = wasm_f32x4_sub(Full, wasm_f32x4_add(Upper, wasm_f32x4_mul(Fy, wasm_f32x4_sub(Lower, Upper))));
-        // T + 1.5 x 2^23 holds the rounded t, a whole number in [0, 255], in its low byte (its unit is
-        // 1), which one shuffle gathers, four columns' bytes in the low word.
+        // Each lane of Shifted holds its rounded t in its low byte, which one shuffle gathers, four
+        // columns' bytes in the low word.
         const v128_t Shifted = wasm_f32x4_add(T, Shift);
         const v128_t Rounded = wasm_f32x4_sub(Shifted, Shift);
         const v128_t Unsure = wasm_f32x4_ge(wasm_f32x4_abs(wasm_f32x4_sub(T, Rounded)), DecidedBelow);
@@ -189,23 +208,26 @@ bool FastRow(const TRowInput& In, int First, int Last, TRowScratch& S, std::uint
         Fy[Column] = static_cast<float>(Y - IY);
         Offset[Column] = IY * Stride + IX;
     }
+    // Two base pointers, so that each load's address is one base plus the offset.
+    const std::uint8_t* const UpperRow = In.Source;
+    const std::uint8_t* const LowerRow = In.Source + Stride;
 #pragma GCC unroll 4
+    for (int Column = First; Column < Last; ++Column)
+        Cells[Column] = BytePair(UpperRow + Offset[Column]) | BytePair(LowerRow + Offset[Column]) << 16;
     for (int Column = First; Column < Last; ++Column) {
-        const std::uint8_t* Cell = In.Source + Offset[Column];
-        Cells[Column] = BytePair(Cell) | BytePair(Cell + Stride) << 16;
-    }
-    for (int Column = First; Column < Last; ++Column) {
-        const std::int32_t Q = Cells[Column];
-        const float A = float(Q & 0xFF), B = float((Q >> 8) & 0xFF);
-        const float C = float((Q >> 16) & 0xFF), D = float((Q >> 24) & 0xFF);
-        const float Upper = A + Fx[Column] * (B - A);
-        const float Lower = C + Fx[Column] * (D - C);
+        const std::uint32_t Q = static_cast<std::uint32_t>(Cells[Column]);
+        const float BiasedA = Biased(Q & 0xFF), BiasedB = Biased((Q >> 8) & 0xFF);
+        const float BiasedC = Biased((Q >> 16) & 0xFF), BiasedD = Biased(Q >> 24);
+        const float A = BiasedA - Two23, C = BiasedC - Two23;
+        const float Upper = A + Fx[Column] * (BiasedB - BiasedA);
+        const float Lower = C + Fx[Column] * (BiasedD - BiasedC);
         const float T = 255.0f - (Upper + Fy[Column] * (Lower - Upper));
-        const float Rounded = RoundNearest(T);
+        const float Shifted = T + ByteShift;
+        const float Rounded = Shifted - ByteShift;
         const std::int32_t Unsure = std::fabs(T - Rounded) >= SingleDecidedBelow;
-        const std::uint8_t Keep = -Unsure;  // all ones where the byte stays as it is
-        const std::uint8_t Value = static_cast<std::uint8_t>(static_cast<std::int32_t>(Rounded));
-        Out[Column] = (Value & ~Keep) | (Out[Column] & Keep);
+        // An undecided byte is written too: TFastRows decides it again and writes it then (a fast
+        // cell is always accepted).
+        Out[Column] = static_cast<std::uint8_t>(BitCast<std::uint32_t>(Shifted));
         Undecided[Column] = Unsure;
         AnyUndecided |= Unsure;
     }

@@ -39,17 +39,11 @@ struct TFastPlan {
 // Usable when every magnitude met stays below 2^22 (docs/exactness.md, "Where it applies").
 TFastPlan PlanFastPath(const TRotatePoints& R, const TSinCos& SC, int Width, int Height);
 
-// Rounds |T| < 2^51 (double) or 2^22 (float) to the nearest integer, ties to even, in the
-// default rounding mode; exact without -ffast-math, which the build never uses.
+// Rounds |T| < 2^51 to the nearest integer, ties to even, in the default rounding mode; exact
+// without -ffast-math, which the build never uses.
 inline double RoundNearest(double T)
 {
     constexpr double Shift = 0x1.8p52;
-    return (T + Shift) - Shift;
-}
-
-inline float RoundNearest(float T)
-{
-    constexpr float Shift = 0x1.8p23f;
     return (T + Shift) - Shift;
 }
 

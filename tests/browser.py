@@ -4,6 +4,7 @@ import functools
 import http.server
 import os
 import socket
+import sys
 import threading
 import time
 
@@ -54,6 +55,15 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         pass
 
 
+class QuietServer(http.server.ThreadingHTTPServer):
+    """A browser that leaves a page while a file is on its way closes the connection: that is no
+    error of the server's, and nothing is printed for it."""
+
+    def handle_error(self, request, client_address):
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 class Served:
     """FOLDER served from 127.0.0.1 until close(), with pages of the test's own (name: HTML) beside
     its files, some files late (name: seconds) and some dropped (dropped, a set of names that can
@@ -62,7 +72,7 @@ class Served:
     def __init__(self, folder, pages=None, delays=None, dropped=None):
         self.dropped = dropped if dropped is not None else set()
         handler = functools.partial(QuietHandler, directory=folder, pages=pages, delays=delays, dropped=self.dropped)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.server = QuietServer(("127.0.0.1", 0), handler)
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
     def url(self, name="index.html"):
