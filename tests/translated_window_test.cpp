@@ -67,10 +67,12 @@ void ExpectWholeAndClear(const TFormUnderTest& Form)
         EXPECT_EQ(CutText(*Form.Find<QLabel>(Name)), "");
     for (QWidget* W : Shown) {
         EXPECT_TRUE(Form.rect().contains(W->geometry())) << W->objectName().toStdString() << " outside the window";
-        for (QWidget* Other : Shown)
-            if (W < Other)
+        for (QWidget* Other : Shown) {
+            if (W < Other) {
                 EXPECT_FALSE(W->geometry().intersects(Other->geometry()))
                     << W->objectName().toStdString() << " over " << Other->objectName().toStdString();
+            }
+        }
     }
 }
 
