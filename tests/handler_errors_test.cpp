@@ -117,12 +117,7 @@ TEST_F(HandlerErrorTest, ChangeHandlerErrorIsShownAndTheProgramGoesOn)
 // The user has gone to another program when the error comes: the box still belongs to the window.
 TEST_F(HandlerErrorTest, BoxBelongsToTheWindowWhenItIsNotActive)
 {
-    // No public call leaves the program without an active window, as another program's taking the
-    // focus does; this one, deprecated since Qt 6.5, still does it.
-    QT_WARNING_PUSH
-    QT_WARNING_DISABLE_DEPRECATED
-    QApplication::setActiveWindow(nullptr);
-    QT_WARNING_POP
+    SetActiveWindow(nullptr);
     ASSERT_EQ(QApplication::activeWindow(), nullptr);
     FailIn("TrackBar1Change", "Out of system resources.");
     Form.TrackBar1->setValue(200);

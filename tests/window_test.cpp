@@ -239,7 +239,7 @@ TEST_F(FormTest, TrackBarRangesPositionsAndSteps)
 
 TEST_F(FormTest, FocusStartsOnTheFirstTrackBarAndTabCyclesTheFour)
 {
-    Form.activateWindow();
+    SetActiveWindow(&Form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&Form));
     EXPECT_EQ(QApplication::focusWidget(), Form.TrackBar1);
     for (QWidget* Next : {Form.TrackBar2, Form.TrackBar3, Form.TrackBar4, Form.TrackBar1}) {

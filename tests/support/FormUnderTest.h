@@ -2,6 +2,7 @@
 // component by its name, as a screen reader or a test tool would find it.
 #pragma once
 
+#include <QApplication>
 #include <QLabel>
 
 #include <stdexcept>
@@ -45,5 +46,16 @@ public:
     TTrackBar* const TrackBar3 = Find<TTrackBar>("TrackBar3");
     TTrackBar* const TrackBar4 = Find<TTrackBar>("TrackBar4");
 };
+
+// Makes Window the program's active window, or none of its windows with nullptr (as when the user has
+// gone to another program), on every platform: on Wayland a window cannot activate itself. Qt has
+// deprecated this call since 6.5 and offers no public one in its place.
+inline void SetActiveWindow(QWidget* Window)
+{
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(Window);
+    QT_WARNING_POP
+}
 
 }  // namespace Affine
